@@ -1,0 +1,283 @@
+#include "app/AppGlobalVariables.h"
+
+#include "device/Device.h"
+#include "device/DeviceDefs.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString keyLastDeviceGen1 = QStringLiteral("main/lastDeviceGen1");
+const QString keyLastDeviceGen2 = QStringLiteral("main/lastDeviceGen2");
+
+// The organisation that names the settings store. It must name the same store as the QML's default
+// settings: those use the organisation domain on macOS and the organisation name elsewhere.
+QString settingsOrganisation()
+{
+#ifdef Q_OS_MACOS
+    return QString::fromLatin1(AppGlobalVariables::organisationDomain);
+#else
+    const QString name = QCoreApplication::organizationName();
+    return name.isEmpty() ? QString::fromLatin1(AppGlobalVariables::organisationName) : name;
+#endif
+}
+} // namespace
+
+AppGlobalVariables *AppGlobalVariables::instance()
+{
+    static AppGlobalVariables *globals = new AppGlobalVariables();
+    return globals;
+}
+
+AppGlobalVariables::AppGlobalVariables(QObject *parent) : QObject(parent)
+{
+    m_isTest = !QStringLiteral(KELVARA_TEST_LABEL).isEmpty();
+    m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
+                               QString::fromLatin1(applicationName), this);
+    m_appVersionShort = QStringLiteral("%1.%2.%3").arg(appVersionMajor()).arg(appVersionMinor()).arg(appVersionPatch());
+    m_appVersionLong = buildVersionLong(m_appVersionShort, m_appVersionLabel, os(), appArchitecture());
+    m_isEnabledDeveloperFunctions = m_settings->value(QStringLiteral("main/enableDeveloperFunctions"), false).toBool();
+    m_lastDeviceGen1 = readLastDevice(keyLastDeviceGen1, DeviceDefs::gen1DeviceNameToNumber);
+    m_lastDeviceGen2 = readLastDevice(keyLastDeviceGen2, DeviceDefs::gen2DeviceNameToNumber);
+}
+
+QString AppGlobalVariables::buildVersionLong(const QString &versionShort, const QString &label, const QString &os,
+                                             const QString &architecture)
+{
+    QString text = versionShort;
+    if (!label.isEmpty())
+        text += QLatin1Char('-') + label;
+    return text + QStringLiteral(" (") + os + QLatin1Char(' ') + architecture + QLatin1Char(')');
+}
+
+QString AppGlobalVariables::urlDistInfo() const
+{
+    return QStringLiteral("https://%1/dist//macos/version.json").arg(QLatin1String(organisationDomain));
+}
+
+QVariant AppGlobalVariables::readSetting(const QString &key, const QVariant &defaultValue) const
+{
+    QMutexLocker locker(&m_settingsMutex);
+    return m_settings->value(key, defaultValue);
+}
+
+void AppGlobalVariables::writeSetting(const QString &key, const QVariant &value)
+{
+    QMutexLocker locker(&m_settingsMutex);
+    m_settings->setValue(key, value);
+}
+
+void AppGlobalVariables::syncSettings()
+{
+    QMutexLocker locker(&m_settingsMutex);
+    m_settings->sync();
+}
+
+DeviceManager::DeviceNumber
+AppGlobalVariables::readLastDevice(const QString &key, const QHash<QString, DeviceManager::DeviceNumber> &table) const
+{
+    const QVariant stored = m_settings->value(key);
+    if (!stored.isValid())
+        return DeviceManager::UnknownDevice;
+    return table.value(stored.toString(), DeviceManager::UnknownDevice);
+}
+
+void AppGlobalVariables::setCurrentDeviceIndex(const DeviceManager::DeviceNumber &number)
+{
+    // The model is remembered for its generation by name, even when it is already the current one.
+    const QString name = DeviceDefs::deviceNameToNumber.key(number);
+    if (!name.isEmpty() && DeviceDefs::gen1DeviceNameToNumber.contains(name)) {
+        assign(m_lastDeviceGen1, number);
+        writeSetting(keyLastDeviceGen1, name);
+    } else if (!name.isEmpty() && DeviceDefs::gen2DeviceNameToNumber.contains(name)) {
+        assign(m_lastDeviceGen2, number);
+        writeSetting(keyLastDeviceGen2, name);
+    }
+
+    if (assign(m_currentDeviceIndex, number))
+        emit currentDeviceIndexChanged();
+
+    // Receivers of currentDeviceIndexChanged still see the old generation.
+    if (const Device *device = DeviceManager::instance()->device(number))
+        setCurrentEffectGeneration(device->effectGeneration());
+}
+
+DeviceManager::DeviceNumber AppGlobalVariables::deviceIndexForGeneration(quint8 generation) const
+{
+    DeviceManager::DeviceNumber candidate = DeviceManager::UnknownDevice;
+    if (generation == 1)
+        candidate = lastDeviceGen1();
+    else if (generation == 2)
+        candidate = lastDeviceGen2();
+
+    const DeviceManager *manager = DeviceManager::instance();
+    if (const Device *device = manager->device(candidate); device && device->effectGeneration() == generation)
+        return candidate;
+    for (int row = 0; const Device *device = manager->device(row); ++row) {
+        if (device->effectGeneration() == generation)
+            return DeviceManager::DeviceNumber(row);
+    }
+    return DeviceManager::UnknownDevice;
+}
+
+// Plain setters: compare, store, and emit only on change (emitted outside the lock).
+void AppGlobalVariables::setIsFatalError(bool value)
+{
+    if (assign(m_isFatalError, value))
+        emit isFatalErrorChanged();
+}
+
+void AppGlobalVariables::setFatalErrorText(const QString &value)
+{
+    if (assign(m_fatalErrorText, value))
+        emit fatalErrorTextChanged();
+}
+
+void AppGlobalVariables::setStartupOpenFileGen1Error(bool value)
+{
+    if (assign(m_startupOpenFileGen1Error, value))
+        emit startupOpenFileGen1ErrorChanged();
+}
+
+void AppGlobalVariables::setStartupOpenFileGen1Text(const QString &value)
+{
+    if (assign(m_startupOpenFileGen1Text, value))
+        emit startupOpenFileGen1TextChanged();
+}
+
+void AppGlobalVariables::setStartupOpenFileGen2Error(bool value)
+{
+    if (assign(m_startupOpenFileGen2Error, value))
+        emit startupOpenFileGen2ErrorChanged();
+}
+
+void AppGlobalVariables::setStartupOpenFileGen2Text(const QString &value)
+{
+    if (assign(m_startupOpenFileGen2Text, value))
+        emit startupOpenFileGen2TextChanged();
+}
+
+void AppGlobalVariables::setIsDeviceConnected(bool value)
+{
+    if (assign(m_isDeviceConnected, value))
+        emit isDeviceConnectedChanged();
+}
+
+void AppGlobalVariables::setIsNormalMode(bool value)
+{
+    if (assign(m_isNormalMode, value))
+        emit isNormalModeChanged();
+}
+
+void AppGlobalVariables::setFsIntegrityCheckRequired(bool value)
+{
+    if (assign(m_fsIntegrityCheckRequired, value))
+        emit fsIntegrityCheckRequiredChanged();
+}
+
+void AppGlobalVariables::setCurrentEffectGeneration(quint8 value)
+{
+    if (assign(m_currentEffectGeneration, value))
+        emit currentEffectGenerationChanged();
+}
+
+void AppGlobalVariables::setEffectListEditedGen1(bool value)
+{
+    if (assign(m_effectListEditedGen1, value))
+        emit effectListEditedGen1Changed();
+}
+
+void AppGlobalVariables::setEffectListEditedGen2(bool value)
+{
+    if (assign(m_effectListEditedGen2, value))
+        emit effectListEditedGen2Changed();
+}
+
+void AppGlobalVariables::setCurrentEffectListEdited(bool value)
+{
+    if (assign(m_currentEffectListEdited, value))
+        emit currentEffectListEditedChanged();
+}
+
+void AppGlobalVariables::setEffectListFileGen1(const QString &value)
+{
+    if (assign(m_effectListFileGen1, value))
+        emit effectListFileGen1Changed();
+}
+
+void AppGlobalVariables::setEffectListFileGen2(const QString &value)
+{
+    if (assign(m_effectListFileGen2, value))
+        emit effectListFileGen2Changed();
+}
+
+void AppGlobalVariables::setCurrentEffectListFile(const QString &value)
+{
+    if (assign(m_currentEffectListFile, value))
+        emit currentEffectListFileChanged();
+}
+
+void AppGlobalVariables::setWriteDrums(bool value)
+{
+    if (assign(m_writeDrums, value))
+        emit writeDrumsChanged();
+}
+
+void AppGlobalVariables::setWriteShrinkedEffects(bool value)
+{
+    if (assign(m_writeShrinkedEffects, value))
+        emit writeShrinkedEffectsChanged();
+}
+
+void AppGlobalVariables::setCheckForNewerVersionOfEffects(bool value)
+{
+    if (assign(m_checkForNewerVersionOfEffects, value))
+        emit checkForNewerVersionOfEffectsChanged();
+}
+
+void AppGlobalVariables::setCheckForSmallerSizeEffects(bool value)
+{
+    if (assign(m_checkForSmallerSizeEffects, value))
+        emit checkForSmallerSizeEffectsChanged();
+}
+
+void AppGlobalVariables::setTranslatorName(const QString &value)
+{
+    if (assign(m_translatorName, value))
+        emit translatorNameChanged();
+}
+
+void AppGlobalVariables::setAppUpdateAvailable(bool value)
+{
+    if (assign(m_appUpdateAvailable, value))
+        emit appUpdateAvailableChanged();
+}
+
+void AppGlobalVariables::setAppUpdateUrl(const QString &value)
+{
+    if (assign(m_appUpdateUrl, value))
+        emit appUpdateUrlChanged();
+}
+
+void AppGlobalVariables::setFileHash(const QString &value)
+{
+    if (assign(m_fileHash, value))
+        emit fileHashChanged();
+}
+
+void AppGlobalVariables::setNewVersion(const QString &value)
+{
+    if (assign(m_newVersion, value))
+        emit newVersionChanged();
+}
+
+void AppGlobalVariables::setNewAppVersionBuild(int value)
+{
+    if (assign(m_newAppVersionBuild, value))
+        emit newAppVersionBuildChanged();
+}
+
+void AppGlobalVariables::setReleaseNotes(const QString &value)
+{
+    if (assign(m_releaseNotes, value))
+        emit releaseNotesChanged();
+}

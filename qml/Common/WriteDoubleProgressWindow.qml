@@ -1,0 +1,9 @@
+pragma Singleton
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+Dialog {
+    id: writeDoubleProgressWindow
+    objectName: "WriteDoubleProgressWindow"
+    modal: true
+}

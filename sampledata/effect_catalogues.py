@@ -35,9 +35,9 @@ GEN1_DISPLAY = {
 }
 GEN2_DISPLAY = {
     "DYNAMICS": "Dynamics", "FILTER": "Filter", "DRIVE": "Drive", "PREAMP": "Drive", "AMP": "AMP Simulator",
-    "BASS AMP": "AMP Simulator", "CABINET": "Cabinet", "MODULATION": "Modulation", "PITCH SHIFT": "Modulation",
-    "SFX": "SFX", "DELAY": "Delay", "REVERB": "Reverb", "PEDAL": "Pedal", "AG MODEL": "Acoustic guitar",
-    "BOOSTER": "Drive", "OVERDRIVE": "Drive", "DISTORTION": "Drive", "FUZZ": "Drive", "SYNTH": "SFX",
+    "BASS AMP": "AMP Simulator", "CABINET": "Cabinet", "MODULATION": "Modulation",
+    "PITCH SHIFT": "Modulation", "SFX": "SFX", "DELAY": "Delay", "REVERB": "Reverb", "PEDAL": "Pedal",
+    "AG MODEL": "Acoustic guitar", "BOOSTER": "Drive", "OVERDRIVE": "Drive", "DISTORTION": "Drive", "FUZZ": "Drive", "SYNTH": "SFX",
     "TOOL": "Other", "AMBIENCE": "Reverb", "UNKNOWN": "Other",
 }
 
@@ -77,7 +77,8 @@ LEGACY_NAMES = [
 LEGACY_TYPES = [
     (1, 14, "DYNAMICS"), (15, 38, "FILTER"), (39, 39, "ACOUSTIC GUITAR"), (40, 70, "DRIVE"), (71, 92, "AMP"),
     (93, 101, "BASS DRIVE"), (102, 106, "BASS PREAMP"), (107, 108, "ACOUSTIC GUITAR"), (109, 118, "BASS AMP"),
-    (119, 157, "MODULATION"), (158, 170, "SFX"), (171, 196, "DELAY"), (197, 225, "REVERB"), (226, 234, "PEDAL"),
+    (119, 157, "MODULATION"), (158, 170, "SFX"), (171, 196, "DELAY"), (197, 225, "REVERB"),
+    (226, 234, "PEDAL"),
 ]
 
 _G1_GUITAR = ["MS-50G", "G1on", "G1Xon", "G1on-AK", "G1Xon-K"]
@@ -123,7 +124,6 @@ GEN2_PLAN = [
 
 # Code numbers inside the effect indexes (top byte), fixed per type code.
 GEN2_CODE_NUMBER = {code: 0x11 + i for i, (code, *_rest) in enumerate(GEN2_PLAN)}
-GEN2_FAMILY = {"Four": 1, "n": 2, "G5n": 3, "MS+": 4}
 
 DEFAULT_SINGLE_ZIC = "effects_zd2/zic_single/defaultSingleIcon.ZIC"
 DEFAULT_DUAL_ZIC = "effects_zd2/zic_dual/defaultDualIcon.ZIC"
@@ -181,7 +181,8 @@ class Sample:
     def texts(self):
         """The four catalogues as the program embeds them."""
         docs = [self.effects_zdl, self.dependencies_zdl, self.effects_zd2, self.common_zd2]
-        return {name: json.dumps(doc, indent=4, ensure_ascii=False) + "\n" for name, doc in zip(CATALOGUES, docs)}
+        return {name: json.dumps(doc, indent=4, ensure_ascii=False) + "\n"
+                for name, doc in zip(CATALOGUES, docs)}
 
 
 def pick_models(rnd, candidates, filtered, keep=0.7):
@@ -204,6 +205,20 @@ def same_page_rules(byte_size):
     return byte_size
 
 
+def description_eng(name):
+    return f"Synthetic sample effect {name}; not a real effect."
+
+
+def description_rus(name):
+    return f"Синтетический образец эффекта {name}; не настоящий эффект."
+
+
+def base_file(path, in_device, data):
+    """A row of the dependency or common-file catalogue."""
+    return {"fileName": path, "inDeviceFileName": in_device, "byteSize": len(data),
+            "pageSize": fmt.pages(len(data))}
+
+
 def icon_png(sample, bundle, path, width, height, seed):
     sample.put(bundle, path, fmt.png(fmt.Bitmap.pattern(width, height, seed)))
     return path
@@ -213,15 +228,12 @@ def icon_png(sample, bundle, path, width, height, seed):
 
 def build_gen1(sample):
     sample.put("icons_zdl", "effects_zdl/icons/default.png", fmt.png(fmt.Bitmap.pattern(128, 64, 1)))
-    deps = {}
     for in_device, size in (("CMN_DRV.ZDL", 14000), ("CMN_BASS.ZDL", 9500)):
         size = same_page_rules(size)
         path = f"effects_zdl/dependencies/{in_device}"
         data = fmt.zdl(in_device[:-4], 0, 0, "1.00", size, seed_of(in_device), icon=False)
         sample.put("dependencies_zdl", path, data)
-        sample.dependencies_zdl.append({"fileName": path, "inDeviceFileName": in_device, "byteSize": len(data),
-                                        "pageSize": fmt.pages(len(data))})
-        deps[in_device] = path
+        sample.dependencies_zdl.append(base_file(path, in_device, data))
 
     effects = []
     for position, name in enumerate(LEGACY_NAMES, 1):
@@ -244,7 +256,8 @@ def build_gen1(sample):
             devices = [m for m in models if m in GEN1_FILTERED]
         stem = file_stem(name)
         folder = dir_name(code)
-        icon = icon_png(sample, "icons_zdl", f"effects_zdl/icons/{folder}/{stem}.png", 128, 64, seed_of("zdl-icon", name))
+        icon = icon_png(sample, "icons_zdl", f"effects_zdl/icons/{folder}/{stem}.png", 128, 64,
+                        seed_of("zdl-icon", name))
         in_device = sample.in_device_name(name, "ZDL")
         dependencies = []
         if code in ("DRIVE", "AMP") and serial[code] % 2:
@@ -269,12 +282,12 @@ def build_gen1(sample):
             }
             if dependencies:
                 row["dependencies"] = dependencies
-            row["supportedDevices"] = {m: {"priority": priority, "useAlternativeIndex": False} for m in supported}
+            row["supportedDevices"] = {m: {"priority": priority, "useAlternativeIndex": False}
+                                       for m in supported}
             files.append(row)
         sample.effects_zdl.append({
             "names": [name], "type": GEN1_DISPLAY[code],
-            "descriptionEng": f"Synthetic sample effect {name} ({GEN1_DISPLAY[code].lower()}); not a real effect.",
-            "descriptionRus": f"Синтетический образец эффекта {name}; не настоящий эффект.",
+            "descriptionEng": description_eng(name), "descriptionRus": description_rus(name),
             "devicesContain": devices, "effectFiles": files,
         })
 
@@ -282,11 +295,12 @@ def build_gen1(sample):
 # --- generation 2 ---------------------------------------------------------------------------------------
 
 def family_of(model):
+    """The device-family code of a ZD2 header (the writers put the target model's in its place)."""
     if "Four" in model:
-        return GEN2_FAMILY["Four"]
-    if model == "G5n":
-        return GEN2_FAMILY["G5n"]
-    return GEN2_FAMILY["MS+"] if model in MS_PLUS else GEN2_FAMILY["n"]
+        return 1
+    if model in MS_PLUS:
+        return 4
+    return 3 if model == "G5n" else 2
 
 
 def zic_pair(sample, folder, stem, seed):
@@ -308,7 +322,8 @@ def zic_pair(sample, folder, stem, seed):
         "singleZicFile": single_path, "singleZicFileByteSize": single_size,
         "singleZicFilePageSize": fmt.pages(single_size),
         "singleZicIconFile": f"effects_zd2/zic_single_icons/{folder}/{stem}.png",
-        "dualZicFile": dual_path, "dualZicFileByteSize": dual_size, "dualZicFilePageSize": fmt.pages(dual_size),
+        "dualZicFile": dual_path, "dualZicFileByteSize": dual_size,
+        "dualZicFilePageSize": fmt.pages(dual_size),
         "dualZicIconFile": f"effects_zd2/zic_dual_icons/{folder}/{stem}.png",
     }
 
@@ -331,8 +346,7 @@ def build_common(sample):
         data = marker + fmt.filler(seed_of("common", in_device), size - len(marker))
         path = f"effects_zd2/common/{in_device}"
         sample.put("common_zd2", path, data)
-        sample.common_zd2.append({"fileName": path, "inDeviceFileName": in_device, "byteSize": len(data),
-                                  "pageSize": fmt.pages(len(data))})
+        sample.common_zd2.append(base_file(path, in_device, data))
 
 
 def zd2_module(sample, name, code, index, version, description, size, seed, family, path):
@@ -358,31 +372,34 @@ def build_gen2(sample):
             if serial % 37 == 5:
                 devices = ["Unit-X"]  # an effect known from a model the program does not support
             index = (GEN2_CODE_NUMBER[code] << 24) | (serial << 8)
-            description = f"Synthetic sample effect {name}; not a real effect."
-            description_rus = f"Синтетический образец эффекта {name}; не настоящий эффект."
+            description, description_ru = description_eng(name), description_rus(name)
             icon = icon_png(sample, "icons_zd2", f"effects_zd2/icons/{folder}/{stem}.png", 128, 96,
                             seed_of("zd2-icon", name))
             in_device = sample.in_device_name(stem_text[:6] + f"{serial:02d}", "ZD2")
             zics = None if serial % 11 == 3 else zic_pair(sample, folder, stem, seed_of("zic", name))
-            need_zir = code == "CABINET" or (code in ("AMP", "BASS AMP") and serial % 3 == 0) \
-                or (code in ("AG MODEL", "AMBIENCE") and serial % 2 == 0) or (code == "REVERB" and serial % 5 == 0)
+            need_zir = (code == "CABINET" or (code in ("AMP", "BASS AMP") and serial % 3 == 0)
+                        or (code in ("AG MODEL", "AMBIENCE") and serial % 2 == 0)
+                        or (code == "REVERB" and serial % 5 == 0))
             zir = None
             if need_zir:
                 zir_size = module_size(rnd, 2000, 60000, 1.5)
                 zir_path = f"effects_zd2/zir/{folder}/{stem}.ZIR"
                 zir_data = b"ZIRS" + fmt.filler(seed_of("zir", name), zir_size - 4)
                 sample.put("zir", zir_path, zir_data)
-                zir = {"zirFile": zir_path, "zirFileByteSize": len(zir_data), "zirFilePageSize": fmt.pages(len(zir_data))}
+                zir = {"zirFile": zir_path, "zirFileByteSize": len(zir_data),
+                       "zirFilePageSize": fmt.pages(len(zir_data))}
 
             major = rnd.randrange(1, 3)
             base_version = f"{major}.{rnd.randrange(0, 5)}0"
-            variants = [{"suffix": "", "version": base_version, "index": index, "priority": 10, "models": models}]
+            variants = [{"suffix": "", "version": base_version, "index": index, "priority": 10,
+                         "models": models}]
             if serial % 3 == 1 and len(models) > 1:
                 # A newer version for part of the models; one of them never takes it (priority 255).
                 newer = f"{major}.{int(base_version[2]) + 5}0"
                 part = models[: max(1, (len(models) + 1) // 2)]
-                variants.append({"suffix": "", "version": newer, "index": index, "priority": 5, "models": part,
-                                 "never": part[-1] if len(part) > 1 else None, "special": serial % 2 == 1})
+                variants.append({"suffix": "", "version": newer, "index": index, "priority": 5,
+                                 "models": part, "never": part[-1] if len(part) > 1 else None,
+                                 "special": serial % 2 == 1})
             plus_models = [m for m in models if m in MS_PLUS]
             if serial % 4 == 2 and plus_models:
                 # A build of its own for the MS Plus models, preferred there over the main file.
@@ -403,7 +420,8 @@ def build_gen2(sample):
                 size = module_size(rnd, 3000, 64000, 2.4)
                 path = base + ".ZD2"
                 family = family_of(variant["models"][0])
-                byte_size = zd2_module(sample, name, code, file_index, version, description, size, seed, family, path)
+                byte_size = zd2_module(sample, name, code, file_index, version, description, size, seed,
+                                       family, path)
                 row = {
                     "name": name, "typeInDevice": code, "inDeviceFileName": in_device,
                     "effectIndex": file_index, "effectIndexHex": index_hex(file_index),
@@ -448,11 +466,12 @@ def build_gen2(sample):
                 row["supportedDevices"] = supported
                 if variant.get("special"):
                     row["special"] = {"descriptionEng": f"{description[:-1]}, revised build for some models.",
-                                      "descriptionRus": f"{description_rus[:-1]}, новая сборка для части моделей."}
+                                      "descriptionRus": f"{description_ru[:-1]}, новая сборка."}
                 files.append(row)
 
             sample.effects_zd2.append({
-                "names": [name], "type": display, "descriptionEng": description, "descriptionRus": description_rus,
+                "names": [name], "type": display, "descriptionEng": description,
+                "descriptionRus": description_ru,
                 "devicesContain": devices, "effectFiles": files,
             })
 

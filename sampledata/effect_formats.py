@@ -135,7 +135,8 @@ def bmp(bitmap):
     pixels = b"".join(reversed(bitmap.packed_rows(stride)))  # bottom-up
     palette = b"\xff\xff\xff\x00" + b"\x00\x00\x00\x00"
     offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, bitmap.width, bitmap.height, 1, 1, 0, len(pixels), 2835, 2835, 2, 2)
+    info = struct.pack("<IiiHHIIiiII", 40, bitmap.width, bitmap.height, 1, 1, 0, len(pixels), 2835, 2835,
+                       2, 2)
     header = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
     return header + info + palette + bytes(pixels)
 
@@ -214,7 +215,8 @@ def elf(code, rodata, symbols):
     body += bytes(40)
     for key, name, kind, flags, addr, link, info, entsize in layout:
         offset, size = placed[key]
-        body += struct.pack("<10I", name_offsets[name], kind, flags, addr, offset, size, link, info, 4, entsize)
+        body += struct.pack("<10I", name_offsets[name], kind, flags, addr, offset, size, link, info, 4,
+                            entsize)
     body += code
     ident = ELF_MAGIC + bytes((1, 1, 1)) + bytes(9)
     body[0:52] = ident + struct.pack("<HHIIIIIHHHHHH", 3, 0, 1, 0, 0, shoff, 0, 52, 0, 0, 40, 6, 5)

@@ -32,8 +32,9 @@ GEN1_TYPE_FILTERS = ["Dynamics", "Filter", "Drive", "AMP Simulator", "Bass Drive
                      "Modulation", "SFX", "Delay", "Reverb", "Pedal", "Acoustic guitar", "Microphone"]
 GEN2_TYPES = {
     "DYNAMICS": "Dynamics", "FILTER": "Filter", "DRIVE": "Drive", "PREAMP": "Drive", "AMP": "AMP Simulator",
-    "BASS AMP": "AMP Simulator", "CABINET": "Cabinet", "MODULATION": "Modulation", "PITCH SHIFT": "Modulation",
-    "SFX": "SFX", "DELAY": "Delay", "REVERB": "Reverb", "PEDAL": "Pedal", "AG MODEL": "Acoustic guitar",
+    "BASS AMP": "AMP Simulator", "CABINET": "Cabinet", "MODULATION": "Modulation",
+    "PITCH SHIFT": "Modulation", "SFX": "SFX", "DELAY": "Delay", "REVERB": "Reverb", "PEDAL": "Pedal",
+    "AG MODEL": "Acoustic guitar",
     "BOOSTER": "Drive", "OVERDRIVE": "Drive", "DISTORTION": "Drive", "FUZZ": "Drive", "SYNTH": "SFX",
     "TOOL": "Other", "AMBIENCE": "Reverb", "UNKNOWN": "Other",
 }
@@ -51,7 +52,8 @@ EFFECT_BUNDLES = ["effects_zdl", "icons_zdl", "dependencies_zdl", "common_zd2", 
 # Which bundle each kind of file lies in, by the start of its path.
 BUNDLE_OF_PREFIX = [
     ("effects_zdl/icons/", "icons_zdl"), ("effects_zdl/dependencies/", "dependencies_zdl"),
-    ("effects_zdl/", "effects_zdl"), ("effects_zd2/common/", "common_zd2"), ("effects_zd2/icons/", "icons_zd2"),
+    ("effects_zdl/", "effects_zdl"), ("effects_zd2/common/", "common_zd2"),
+    ("effects_zd2/icons/", "icons_zd2"),
     ("effects_zd2/zic_dual_icons/", "zic_dual_icons"), ("effects_zd2/zic_dual/", "zic_dual"),
     ("effects_zd2/zic_single_icons/", "zic_single_icons"), ("effects_zd2/zic_single/", "zic_single"),
     ("effects_zd2/zir/", "zir"), ("effects_zd2/", "effects_zd2"),
@@ -64,6 +66,8 @@ PROGRAM_NAMED = {
 }
 DEFAULT_SINGLE_ZIC = ":/effects_zd2/zic_single/defaultSingleIcon.ZIC"
 DEFAULT_DUAL_ZIC = ":/effects_zd2/zic_dual/defaultDualIcon.ZIC"
+DEFAULT_SINGLE_ZIC_ICON = "effects_zd2/zic_single_icons/defaultSingleIcon.png"
+HEADER_KEYS = ("name", "typeInDevice", "effectIndex", "version")
 
 
 def pages(n):
@@ -128,7 +132,8 @@ def read_rcc(data):
 # --- effect binaries -------------------------------------------------------------------------------------
 
 def parse_zdl(data):
-    """Header fields of a ZDL module: the name in the unread bytes 0-27, type byte 60, index 64, version 68."""
+    """Header fields of a ZDL module: the name in the unread bytes 0-27, type byte 60, index 64 and
+    version 68."""
     if not 1024 <= len(data) <= 131072:
         raise ValueError(f"size {len(data)} outside 1024-131072")
     if data[28:59] != b"ZOOM EFFECT DLL SYSTEM VER 1.00":
@@ -183,7 +188,8 @@ def elf_sections(data):
         at = e + shoff + i * shentsize
         if at + 40 > len(data):
             raise ValueError("ELF section header out of bounds")
-        name, kind, _flags, addr, offset, size, link, _info, _align, entsize = struct.unpack_from("<10I", data, at)
+        name, kind, _flags, addr, offset, size, link, _info, _align, entsize = \
+            struct.unpack_from("<10I", data, at)
         if e + offset + size > len(data):
             raise ValueError("ELF section out of bounds")
         sections.append({"name": name, "type": kind, "addr": addr, "offset": e + offset, "size": size,
@@ -280,7 +286,8 @@ def check_png(data):
     while at + 8 <= len(data):
         length, kind = struct.unpack_from(">I4s", data, at)
         body = data[at + 8:at + 8 + length]
-        if len(body) != length or zlib.crc32(kind + body) != struct.unpack_from(">I", data, at + 8 + length)[0]:
+        crc = struct.unpack_from(">I", data, at + 8 + length)[0] if len(body) == length else None
+        if zlib.crc32(kind + body) != crc:
             raise ValueError(f"bad {kind!r} chunk")
         kinds.append(kind)
         idat += body if kind == b"IDAT" else b""
@@ -334,7 +341,8 @@ class Bundles:
         if len(data) != byte_size:
             problems.append(f"{label}: {path} has {len(data)} bytes, the row states {byte_size}")
         if page_size != pages(len(data)):
-            problems.append(f"{label}: {path} states {page_size} pages, {len(data)} bytes take {pages(len(data))}")
+            problems.append(f"{label}: {path} states {page_size} pages, "
+                            f"{len(data)} bytes take {pages(len(data))}")
         return problems
 
     def picture(self, path, label):
@@ -365,15 +373,17 @@ def check_rows_common(report, gen, catalogue, models, type_table, type_filters, 
     for effect, f in effect_files(catalogue):
         label = f"{f.get('name')} {f.get('version')}"
         if f.get("effectIndexHex") != f"0x{f.get('effectIndex', 0):08X}":
-            problems.append(f"{label}: effectIndexHex {f.get('effectIndexHex')} for index {f.get('effectIndex')}")
+            problems.append(f"{label}: effectIndexHex {f.get('effectIndexHex')} "
+                            f"for index {f.get('effectIndex')}")
         for key in ("effectIndex", "alternativeEffectIndex"):
             if not 0 < f.get(key, 1) < 2 ** 31:
-                problems.append(f"{label}: {key} {f.get(key)} outside the signed 32-bit range the reader keeps")
+                problems.append(f"{label}: {key} {f.get(key)} outside the signed 32-bit range")
         if "alternativeEffectIndex" in f and \
                 f.get("alternativeEffectIndexHex") != f"0x{f['alternativeEffectIndex']:08X}":
             problems.append(f"{label}: alternativeEffectIndexHex disagrees")
         if type_table.get(f.get("typeInDevice")) != effect.get("type"):
-            problems.append(f"{label}: type {effect.get('type')!r} is not the display type of {f.get('typeInDevice')!r}")
+            problems.append(f"{label}: type {effect.get('type')!r} "
+                            f"is not the display type of {f.get('typeInDevice')!r}")
         if not re.fullmatch(r"[A-Z0-9_^]{1,8}\.Z(DL|D2)", f.get("inDeviceFileName", "")):
             problems.append(f"{label}: in-device name {f.get('inDeviceFileName')!r} is no 8.3 name")
         for model, entry in f.get("supportedDevices", {}).items():
@@ -385,8 +395,10 @@ def check_rows_common(report, gen, catalogue, models, type_table, type_filters, 
             problems.append(f"{label}: file name is not among the effect's names")
     for effect in catalogue:
         if not any(d in device_filters for d in devices_shown(effect)):
-            problems.append(f"{effect.get('names')}: no device filter shows it (devices {effect.get('devicesContain')})")
-    report.check(f"generation {gen}: rows are well-formed (indexes, types, 8.3 names, models, devices)", problems)
+            problems.append(f"{effect.get('names')}: no device filter shows it "
+                            f"(devices {effect.get('devicesContain')})")
+    report.check(f"generation {gen}: rows are well-formed (indexes, types, 8.3 names, models, devices)",
+                 problems)
 
     # Lookups by index and name, as effect-list files use them, must find one row per model.
     problems = []
@@ -397,15 +409,18 @@ def check_rows_common(report, gen, catalogue, models, type_table, type_filters, 
                 entry = f.get("supportedDevices", {}).get(model)
                 if entry is None:
                     continue
-                index = f.get("alternativeEffectIndex") if entry.get("useAlternativeIndex") else f.get("effectIndex")
+                alternative = entry.get("useAlternativeIndex")
+                index = f.get("alternativeEffectIndex" if alternative else "effectIndex")
                 owners.setdefault(index, set()).add(row)
-        problems += [f"{model}: index 0x{i:08X} belongs to rows {sorted(r)}" for i, r in owners.items() if len(r) > 1]
+        problems += [f"{model}: index 0x{i:08X} belongs to rows {sorted(r)}"
+                     for i, r in owners.items() if len(r) > 1]
     names = {}
     for row, effect in enumerate(catalogue):
         for f in effect.get("effectFiles", []):
             names.setdefault(f.get("inDeviceFileName", "").upper(), set()).add(row)
     problems += [f"in-device name {n} belongs to rows {sorted(r)}" for n, r in names.items() if len(r) > 1]
-    report.check(f"generation {gen}: per-model effect indexes and in-device names belong to one row each", problems)
+    report.check(f"generation {gen}: per-model effect indexes and in-device names belong to one row each",
+                 problems)
 
     present_types = {e.get("type") for e in catalogue}
     present_models = {m for _, f in effect_files(catalogue) for m in f.get("supportedDevices", {})}
@@ -448,7 +463,7 @@ def check_gen1(report, bundles, catalogue, dependencies, legacy):
             continue
         data = bundles.files[f["fileName"]]
         try:
-            headers += header_problems(label, parse_zdl(data), f, ("name", "typeInDevice", "effectIndex", "version"))
+            headers += header_problems(label, parse_zdl(data), f, HEADER_KEYS)
             zdl_icon(data)
         except (ValueError, struct.error, IndexError) as e:
             headers.append(f"{label}: {e}")
@@ -463,7 +478,7 @@ def check_gen1(report, bundles, catalogue, dependencies, legacy):
         found = bundles.sized(d.get("fileName", ""), d.get("byteSize"), d.get("pageSize"), label)
         problems += found
         if (d.get("byteSize", 0) + 4095) // 4096 != d.get("pageSize"):
-            problems.append(f"{label}: {d.get('pageSize')} pages disagree with 4096-byte pages of a folder copy")
+            problems.append(f"{label}: {d.get('pageSize')} pages disagree with 4096-byte pages")
         if not found:
             try:
                 parse_zdl(bundles.files[d["fileName"]])
@@ -474,8 +489,9 @@ def check_gen1(report, bundles, catalogue, dependencies, legacy):
             used.add(name)
             if name not in known:
                 problems.append(f"{f.get('name')}: dependency {name} is not in the dependency catalogue")
-    problems += [f"{n} is used by no effect" for n in ("CMN_DRV.ZDL", "CMN_BASS.ZDL") if n not in used]
-    problems += [f"{n} is not in the dependency catalogue" for n in ("CMN_DRV.ZDL", "CMN_BASS.ZDL") if n not in known]
+    for name in ("CMN_DRV.ZDL", "CMN_BASS.ZDL"):
+        problems += [f"{name} is used by no effect"] if name not in used else []
+        problems += [f"{name} is not in the dependency catalogue"] if name not in known else []
     report.check("generation 1: dependency files are present, sized, valid ZDL files and used", problems)
 
     problems = []
@@ -491,8 +507,8 @@ def check_gen1(report, bundles, catalogue, dependencies, legacy):
 
 def check_gen2(report, bundles, catalogue, common, json_bytes):
     sizes, headers, zics, icons, zirs = [], [], [], [], []
-    counts = {"shrinked": 0, "needZir": 0, "default single ZIC": 0, "default dual ZIC": 0, "alternative index": 0,
-              "type override": 0, "special description": 0, "effects with several files": 0, "priority 255": 0}
+    counts = dict.fromkeys(("shrinked", "needZir", "default single ZIC", "default dual ZIC",
+                            "alternative index", "type override", "special description", "priority 255"), 0)
     codes, priorities = set(), set()
     for effect, f in effect_files(catalogue):
         label = f"{f.get('name')} {f.get('fileName', '').rsplit('/', 1)[-1]}"
@@ -503,7 +519,8 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
             s = f["shrinkedFile"]
             modules.append((s.get("fileName", ""), s.get("byteSize"), s.get("pageSize")))
             if not 0 < s.get("pageSize", 0) < f.get("pageSize", 0):
-                sizes.append(f"{label}: the shrinked file takes {s.get('pageSize')} pages of {f.get('pageSize')}")
+                sizes.append(f"{label}: the shrinked file takes {s.get('pageSize')} "
+                             f"pages of {f.get('pageSize')}")
         for path, byte_size, page_size in modules:
             found = bundles.sized(path, byte_size, page_size, label)
             sizes += found
@@ -511,7 +528,7 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
                 continue
             data = bundles.files[path]
             try:
-                headers += header_problems(label, parse_zd2(data), f, ("name", "typeInDevice", "effectIndex", "version"))
+                headers += header_problems(label, parse_zd2(data), f, HEADER_KEYS)
                 zd2_icon(data)
             except (ValueError, struct.error, IndexError) as e:
                 headers.append(f"{label}: {path}: {e}")
@@ -533,7 +550,7 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
                         zics.append(f"{label}: {path} does not hold {kind} icon(s)")
                 except ValueError as e:
                     zics.append(f"{label}: {path}: {e}")
-            icon = f.get(key + "IconFile") or ("effects_zd2/zic_single_icons/defaultSingleIcon.png" if kind == 1 else "")
+            icon = f.get(key + "IconFile") or (DEFAULT_SINGLE_ZIC_ICON if kind == 1 else "")
             if not icon:
                 icons.append(f"{label}: no picture for the dual-icon ZIC")
             else:
@@ -541,7 +558,8 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
 
         if f.get("needZir"):
             counts["needZir"] += 1
-            found = bundles.sized(f.get("zirFile", ""), f.get("zirFileByteSize"), f.get("zirFilePageSize"), label)
+            found = bundles.sized(f.get("zirFile", ""), f.get("zirFileByteSize"), f.get("zirFilePageSize"),
+                                  label)
             zirs += found
             if not found and not 1 <= f.get("zirFileByteSize") <= 102400:
                 zirs.append(f"{label}: ZIR file of {f.get('zirFileByteSize')} bytes")
@@ -560,8 +578,10 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
                 headers.append(f"{label}: override {override!r} is no generation-2 type code")
     counts["effects with several files"] = sum(len(e.get("effectFiles", [])) > 1 for e in catalogue)
 
-    report.check("generation 2: every effect and shrinked file lies in its bundle with the stated size and pages", sizes)
-    report.check("generation 2: every ZD2 header agrees with its row; TXE1, ICON and ELF picture present", headers)
+    report.check("generation 2: every effect and shrinked file lies in its bundle with the stated size "
+                 "and pages", sizes)
+    report.check("generation 2: every ZD2 header agrees with its row; TXE1, ICON and ELF picture present",
+                 headers)
     report.check("generation 2: every single and dual ZIC file is present, sized and of its kind", zics)
     report.check("generation 2: every icon file is a PNG picture", icons)
     report.check("generation 2: every ZIR file is present and sized", zirs)
@@ -574,7 +594,8 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
         problems.append(f"the catalogue holds {json_bytes} bytes of JSON, not about 3 MB")
     names = [n for e in catalogue for n in legacy_names(e)]
     problems += [f"legacy name {n!r} names several effects" for n in set(names) if names.count(n) > 1]
-    report.check("generation 2: all 22 type codes, shrinked, ZIR, default ZIC, priority and index variants", problems)
+    report.check("generation 2: all 22 type codes, shrinked, ZIR, default ZIC, priority and index variants",
+                 problems)
 
     problems = []
     for c in common:
@@ -622,7 +643,8 @@ def main():
     check_rows_common(report, 1, gen1, GEN1_MODELS, GEN1_TYPES, GEN1_TYPE_FILTERS, GEN1_DEVICE_FILTERS)
     check_gen1(report, bundles, gen1, docs["effects_zdl/dependencies_zdl.json"][0], LEGACY_NAMES)
     check_rows_common(report, 2, gen2, GEN2_MODELS, GEN2_TYPES, GEN2_TYPE_FILTERS, GEN2_DEVICE_FILTERS)
-    check_gen2(report, bundles, gen2, docs["effects_zd2/common_zd2.json"][0], docs["effects_zd2/effects_zd2.json"][1])
+    check_gen2(report, bundles, gen2, docs["effects_zd2/common_zd2.json"][0],
+               docs["effects_zd2/effects_zd2.json"][1])
 
     stray = sorted(p for p in bundles.files if p not in bundles.named and not p.startswith("sample/"))
     report.check("every file of the effect bundles is named by a catalogue or the program",

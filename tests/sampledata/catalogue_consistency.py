@@ -646,6 +646,14 @@ def main():
     check_gen2(report, bundles, gen2, docs["effects_zd2/common_zd2.json"][0],
                docs["effects_zd2/effects_zd2.json"][1])
 
+    problems = []
+    for path, size in PROGRAM_NAMED.items():
+        if size is None:
+            problems += bundles.picture(path, "default")
+        else:
+            problems += bundles.sized(path, size, pages(size), "default")
+    report.check("the default pictures and ZIC files that the program names are present", problems)
+
     stray = sorted(p for p in bundles.files if p not in bundles.named and not p.startswith("sample/"))
     report.check("every file of the effect bundles is named by a catalogue or the program",
                  [f"{p} ({bundles.bundle_of[p]})" for p in stray])

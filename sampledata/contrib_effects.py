@@ -5,7 +5,10 @@ The catalogues themselves are program resources, written at configure time by ef
 both come from the same deterministic `effect_catalogues.build()`, so the bundles always hold exactly
 the files, sizes and page counts that the catalogues state."""
 
-import effect_catalogues
+import sys
+
+sys.dont_write_bytecode = True  # the build must not write into the source tree
+import effect_catalogues  # noqa: E402
 
 
 def contribute(installation):

@@ -17,6 +17,8 @@ import random
 import sys
 import zlib
 
+# The build runs this from the source tree, which it must not write to.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import effect_formats as fmt  # noqa: E402
 

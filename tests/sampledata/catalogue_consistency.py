@@ -636,6 +636,7 @@ def main():
         print(f"{report.passed} passed, {report.failed} failed")
         return 1
 
+    sys.dont_write_bytecode = True
     sys.path.insert(0, str(pathlib.Path(args.source) / "sampledata"))
     from effect_catalogues import LEGACY_NAMES  # noqa: E402  (checked against its CRC above)
 

@@ -83,6 +83,7 @@ private slots:
     void disconnectCurrentModelClearsNormalMode();
     void connectionReportsWithoutRecord_data();
     void connectionReportsWithoutRecord();
+    void connectionReportsDeliveredQueued();
     void resetAllDevices();
     void midiErrorForwarded();
 
@@ -124,7 +125,7 @@ void TestDeviceManager::writeDrumsReadFromSettingsAtConstruction()
     m_app->writeSetting(QStringLiteral("main/writeDrums"), true);
     DeviceManager other(fixture(QStringLiteral("minimal.json")));
     QCOMPARE(m_app->writeDrums(), true);
-    m_app->writeSetting(QStringLiteral("main/writeDrums"), QVariant());
+    m_app->settings()->remove(QStringLiteral("main/writeDrums"));
 }
 
 void TestDeviceManager::findDevice_data()
@@ -407,6 +408,21 @@ void TestDeviceManager::connectionReportsWithoutRecord()
     QCOMPARE(log.names(), QStringList());
     QCOMPARE(rows.count(), 0);
     QVERIFY(m_app->isNormalMode());
+}
+
+void TestDeviceManager::connectionReportsDeliveredQueued()
+{
+    // The device search's reports cross threads by queued delivery: the model number must travel.
+    QSignalSpy list(m_manager, &DeviceManager::deviceListChanged);
+    QVERIFY(QMetaObject::invokeMethod(m_manager, "deviceConnected", Qt::QueuedConnection,
+                                      Q_ARG(DeviceManager::DeviceNumber, DeviceManager::G5n)));
+    QVERIFY(list.wait(5000));
+    QCOMPARE(list.at(0).at(0).value<DN>(), DeviceManager::G5n);
+    QVERIFY(m_manager->device(DeviceManager::G5n)->isConnected());
+
+    QVERIFY(QMetaObject::invokeMethod(m_manager, "deviceDisconnected", Qt::QueuedConnection,
+                                      Q_ARG(DeviceManager::DeviceNumber, DeviceManager::G5n)));
+    QTRY_VERIFY(!m_manager->device(DeviceManager::G5n)->isConnected());
 }
 
 void TestDeviceManager::resetAllDevices()

@@ -86,6 +86,7 @@ private slots:
     void connectionReportsDeliveredQueued();
     void resetAllDevices();
     void midiErrorForwarded();
+    void workerWritesWhileGuiReads();
 
     void loader_data();
     void loader();
@@ -448,6 +449,31 @@ void TestDeviceManager::midiErrorForwarded()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<DeviceManager::MessageType>(), DeviceManager::Error);
     QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("port gone"));
+}
+
+void TestDeviceManager::workerWritesWhileGuiReads()
+{
+    // The identification and the device jobs write the mode and the online budget from their threads
+    // while the GUI thread reads them.
+    m_app->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    Device *d = m_manager->device(DeviceManager::G1_Four);
+    const int rounds = 20000;
+    QScopedPointer<QThread> worker(QThread::create([&] {
+        for (int i = 1; i <= rounds; ++i) {
+            d->setIsNormalMode(i % 2);
+            m_manager->setCurrentFsPageSizeOnline(quint32(i));
+        }
+    }));
+    worker->start();
+    const QModelIndex row = m_manager->deviceModel()->index(DeviceManager::G1_Four);
+    while (!worker->isFinished()) {
+        QVERIFY(m_manager->currentFsPageSizeOnline() <= quint32(rounds));
+        m_manager->currentDeviceIsInNormalMode();
+        row.data(DeviceModel::IsNormalModeRole);
+    }
+    QVERIFY(worker->wait(30000));
+    QCOMPARE(m_manager->currentFsPageSizeOnline(), quint32(rounds));
+    QCOMPARE(d->isNormalMode(), false);
 }
 
 void TestDeviceManager::loader_data()

@@ -4,6 +4,7 @@
 #include "app/Logger.h"
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
+#include "device/DrumManager.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -160,6 +161,7 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
 
     if (!fatal) {
         registerObjectSingleton("DeviceManager", DeviceManager::instance(), report);
+        registerObjectSingleton("DrumManager", DrumManager::instance(), report);
     }
 
     // Connected after the device-search hook, so the search has stopped before the footer is written.

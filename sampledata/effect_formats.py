@@ -40,8 +40,8 @@ def filler(seed, length, forbidden=()):
     Built from a small pool of random words, so it compresses about as well as machine code does and
     the bundles stay small."""
     rnd = random.Random(seed)
-    pool = [rnd.randbytes(16) for _ in range(64)]
-    data = bytearray(b"".join(rnd.choices(pool, k=length // 16 + 1))[:length])
+    pool = [rnd.randbytes(64) for _ in range(64)]
+    data = bytearray(b"".join(rnd.choices(pool, k=length // 64 + 1))[:length])
     for word in forbidden:
         pos = data.find(word)
         while pos >= 0:
@@ -125,7 +125,7 @@ def png(bitmap):
             + chunk(b"IHDR", struct.pack(">IIBBBBB", bitmap.width, bitmap.height, 1, 3, 0, 0, 0))
             + chunk(b"PLTE", b"\xff\xff\xff\x00\x00\x00")
             + chunk(b"tRNS", b"\x00\xff")
-            + chunk(b"IDAT", zlib.compress(raw))
+            + chunk(b"IDAT", zlib.compress(raw, 1))
             + chunk(b"IEND", b""))
 
 

@@ -11,7 +11,8 @@ int EffectProxyTableModel::columnCount(const QModelIndex &) const
 
 void EffectProxyTableModel::updateRowData(const QModelIndex &topLeft)
 {
-    const int row = topLeft.row();
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {});
+    // A stale index names no row: only the view's wait for the completion is ended.
+    if (topLeft.isValid() && topLeft.model() == this && topLeft.row() < rowCount())
+        emit dataChanged(index(topLeft.row(), 0), index(topLeft.row(), columnCount() - 1), {});
     emit updateRowDataCompleted();
 }

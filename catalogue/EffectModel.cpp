@@ -513,6 +513,7 @@ void EffectModel::addEffect(Effect *effect)
     const int row = m_effects.size();
     beginInsertRows(QModelIndex(), row, row);
     m_effects.append(effect);
+    m_rowShares.append(RowShare());
     endInsertRows();
 }
 
@@ -797,9 +798,11 @@ bool EffectModel::changeRow(const QModelIndex &index, const QVector<int> &roles,
     }
     const bool online = isOnline();
     const PageCounters before = m_counters;
-    const RowShare oldShare = rowShare(index.row(), online);
+    // The row's share as last counted, so that options changed since then cannot skew the sums.
+    const RowShare oldShare = m_rowShares.at(index.row());
     change();
     const RowShare newShare = rowShare(index.row(), online);
+    m_rowShares[index.row()] = newShare;
     addCounters(m_counters, oldShare.counters, -1);
     addCounters(m_counters, newShare.counters, 1);
     if (oldShare.dependencyHolder != newShare.dependencyHolder) {
@@ -826,6 +829,7 @@ void EffectModel::recountAll()
 {
     const PageCounters before = m_counters;
     m_counters = PageCounters();
+    m_rowShares.fill(RowShare());
     for (EffectDependencyFile *dependency : qAsConst(m_dependencies))
         dependency->setUsesCounter(0);
     const bool online = isOnline();
@@ -847,6 +851,7 @@ void EffectModel::recountAll()
             effect->setAction(action);
         }
         const RowShare share = rowShare(row, online);
+        m_rowShares[row] = share;
         addCounters(m_counters, share.counters, 1);
         if (share.dependencyHolder)
             takeDependencies(share.dependencyHolder, 1, online);

@@ -250,6 +250,8 @@ private:
 
     uchar m_generation = 0;
     QVector<Effect *> m_effects;
+    // What each row adds to the counters, as last counted.
+    QVector<RowShare> m_rowShares;
     int m_allEffectsCount = 0;
     PageCounters m_counters;
     int m_checkedEffectFilesCount = 0;

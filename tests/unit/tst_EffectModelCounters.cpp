@@ -73,6 +73,7 @@ private slots:
     void unavailableEffectIsNeverCounted();
     void offlineCountsNoOnlineState();
     void otherFilesSurviveRecount();
+    void optionChangedSinceTheRecount();
     void settingAnEqualValueIsRefused_data();
     void settingAnEqualValueIsRefused();
     void acceptedValueRanges_data();
@@ -365,6 +366,22 @@ void tst_EffectModelCounters::otherFilesSurviveRecount()
     m_model->recountAll();
     QCOMPARE(m_model->otherFilesInFsCountOnline(), 5u);
     QCOMPARE(m_model->data(row('C'), EffectModel::OtherFilesInFsCountOnlineRole).toUInt(), 5u);
+}
+
+void tst_EffectModelCounters::optionChangedSinceTheRecount()
+{
+    // Each row takes away what it added, even when the pages of its file changed in between.
+    for (char letter : {'B', 'C', 'D', 'E'})
+        m_model->currentEffectFile(letter - 'A')->setShrinkedFile({QStringLiteral("small.zd2"), 100, 1});
+    AppGlobalVariables::instance()->setWriteShrinkedEffects(true);
+    for (char letter : {'B', 'C', 'D', 'E'})
+        QVERIFY(m_model->setData(row(letter), false, EffectModel::CheckedRole));
+    QCOMPARE(m_model->checkedEffectsCount(), 0);
+    QCOMPARE(m_model->checkedEffectsPageSize(), 0);
+    QCOMPARE(m_model->checkedEffectsPageSizeOnline(), 0);
+    QCOMPARE(m_model->forUpdateEffectsCountOnline(), 0);
+    QCOMPARE(m_model->forUpdateEffectsPageSizeDeltaOnline(), 0);
+    QCOMPARE(m_model->dependenciesFilesCount(), 0u);
 }
 
 void tst_EffectModelCounters::settingAnEqualValueIsRefused_data()

@@ -74,6 +74,7 @@ private slots:
     void offlineCountsNoOnlineState();
     void otherFilesSurviveRecount();
     void optionChangedSinceTheRecount();
+    void recountAnnouncesOnlyChangedCounters();
     void settingAnEqualValueIsRefused_data();
     void settingAnEqualValueIsRefused();
     void acceptedValueRanges_data();
@@ -382,6 +383,21 @@ void tst_EffectModelCounters::optionChangedSinceTheRecount()
     QCOMPARE(m_model->forUpdateEffectsCountOnline(), 0);
     QCOMPARE(m_model->forUpdateEffectsPageSizeDeltaOnline(), 0);
     QCOMPARE(m_model->dependenciesFilesCount(), 0u);
+}
+
+void tst_EffectModelCounters::recountAnnouncesOnlyChangedCounters()
+{
+    QSignalSpy count(m_model.get(), &EffectModel::checkedEffectsCountChanged);
+    QSignalSpy pages(m_model.get(), &EffectModel::checkedEffectsPageSizeChanged);
+    QSignalSpy files(m_model.get(), &EffectModel::checkedEffectFilesCountChanged);
+    m_model->recountAll();
+    QCOMPARE(count.count() + pages.count() + files.count(), 0);
+    effect('A')->setChecked(true); // marked behind the model's back, found by the next recount
+    m_model->recountAll();
+    QCOMPARE(count.count(), 1);
+    QCOMPARE(pages.count(), 1);
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(m_model->checkedEffectsCount(), 5);
 }
 
 void tst_EffectModelCounters::settingAnEqualValueIsRefused_data()

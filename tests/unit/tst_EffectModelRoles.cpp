@@ -459,6 +459,17 @@ void tst_EffectModelRoles::roleNamesAndInvalidRequests()
     QVERIFY(!model->data(other->index(0, 0), EffectModel::TypeRole).isValid());
     QVERIFY(!model->setData(other->index(0, 0), true, EffectModel::LockedRole));
     QCOMPARE(model->rowCount(model->index(0, 0)), 0);
+
+    // A row without an effect record answers nothing and takes no change.
+    model->addEffect(nullptr);
+    const QModelIndex empty = model->index(1, 0);
+    QVERIFY(!model->data(empty, EffectModel::NameRole).isValid());
+    QVERIFY(!model->setData(empty, true, EffectModel::CheckedRole));
+    model->setChecked(empty, true);
+    model->recountAll();
+    QCOMPARE(model->currentEffectFile(1), nullptr);
+    QCOMPARE(model->rowForEffectIndex(0x01000000, QString()), -1);
+    QCOMPARE(model->legacyNames(1), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_EffectModelRoles)

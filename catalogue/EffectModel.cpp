@@ -61,7 +61,8 @@ bool isExcludedIndex(quint32 effectIndex)
     return block == 0xFB || block == 0xFC;
 }
 
-// Version texts compare as whole decimal numbers once their points are removed ("2.0" < "1.10").
+// Version texts compare as whole decimal numbers once their points are removed ("2.0" < "1.10"): the
+// rule of Midi::versionLessThan, which this library does not link yet.
 bool versionLessThan(QString a, QString b)
 {
     bool aIsNumber = false;

@@ -3,6 +3,7 @@
 #include "app/AppGlobalVariables.h"
 #include "app/Logger.h"
 #include "app/Translator.h"
+#include "catalogue/EffectManager.h"
 #include "device/DeviceManager.h"
 #include "device/DrumManager.h"
 
@@ -161,6 +162,7 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
 
     if (!fatal) {
         registerObjectSingleton("DeviceManager", DeviceManager::instance(), report);
+        registerObjectSingleton("EffectManager", EffectManager::instance(), report);
         registerObjectSingleton("DrumManager", DrumManager::instance(), report);
     }
 

@@ -3,20 +3,46 @@
 #include "catalogue/TypeInDeviceInfo.h"
 #include "device/DeviceManager.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
+#include <QSet>
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <memory>
+
+class EffectModel;
 class FilterModel;
 class QAbstractItemModel;
-class QSortFilterProxyModel;
 
-// The effect catalogue singleton. So far it holds the enums shared by the effect records and the list
-// model, the effect type tables and the small helpers that the catalogue readers and views use.
+// The effect catalogue singleton. It owns one model set per effect generation (the list model of
+// every effect, its filter lists, proxy chain and lookup tables), built once from the built-in
+// catalogues, and exposes the set of the current generation to the user interface.
 class EffectManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(EffectModel *effectModel READ effectModel NOTIFY effectModelChanged)
+    Q_PROPERTY(
+        QAbstractItemModel *effectFilteredByDeviceAndTypeProxyModel READ
+            effectFilteredByDeviceAndTypeProxyModel NOTIFY effectFilteredByDeviceAndTypeProxyModelChanged)
+    Q_PROPERTY(QAbstractItemModel *effectFilteredByDeviceAndTypeTableProxyModel READ
+                   effectFilteredByDeviceAndTypeTableProxyModel NOTIFY
+                       effectFilteredByDeviceAndTypeTableProxyModelChanged)
+    Q_PROPERTY(QVector<QSortFilterProxyModel *> effectFilteredByTypeModels READ effectFilteredByTypeModels
+                   NOTIFY effectFilteredByTypeModelsChanged)
+    Q_PROPERTY(FilterModel *filterDeviceModel READ filterDeviceModel NOTIFY filterDeviceModelChanged)
+    Q_PROPERTY(FilterModel *filterTypeModel READ filterTypeModel NOTIFY filterTypeModelChanged)
+    Q_PROPERTY(QAbstractItemModel *filterFilteredByTypeModel READ filterFilteredByTypeModel NOTIFY
+                   filterFilteredByTypeModelChanged)
+    Q_PROPERTY(QHash<uint, int> *effectIndexHash READ effectIndexHash NOTIFY effectIndexHashChanged)
+    Q_PROPERTY(QHash<QString, int> *effectInDeviceFileNameHash READ effectInDeviceFileNameHash NOTIFY
+                   effectInDeviceFileNameHashChanged)
+    Q_PROPERTY(
+        QHash<uchar, QByteArray> *flstUnknownEffects READ flstUnknownEffects NOTIFY flstUnknownEffectsChanged)
 
 public:
     // The pending action of an effect in the next normal-mode write.
@@ -46,13 +72,61 @@ public:
     };
     Q_ENUM(Column)
 
+    // The byte sizes of the bundles' default ZIC files, given to effect files that name none.
+    static constexpr int defaultSingleZicFileByteSize = 952;
+    static constexpr int defaultDualZicFileByteSize = 2600;
+
+    // Where the four built-in catalogues are read from.
+    struct Catalogues
+    {
+        QString zdlEffects = QStringLiteral(":/effects_zdl/effects_zdl.json");
+        QString zdlDependencies = QStringLiteral(":/effects_zdl/dependencies_zdl.json");
+        QString zd2Effects = QStringLiteral(":/effects_zd2/effects_zd2.json");
+        QString zd2CommonFiles = QStringLiteral(":/effects_zd2/common_zd2.json");
+    };
+
     static EffectManager *instance();
+    // The program has one manager, from instance(); tests build others over catalogues of their own.
+    // A manager that is destroyed frees every record it created.
+    explicit EffectManager(const Catalogues &catalogues, QObject *parent = nullptr);
+    ~EffectManager() override;
+
+    // The current set; null (and an empty vector) when the set-up failed.
+    EffectModel *effectModel() const;
+    QAbstractItemModel *effectFilteredByDeviceAndTypeProxyModel() const;
+    QAbstractItemModel *effectFilteredByDeviceAndTypeTableProxyModel() const;
+    QVector<QSortFilterProxyModel *> effectFilteredByTypeModels() const { return m_currentTypeModels; }
+    FilterModel *filterDeviceModel() const;
+    FilterModel *filterTypeModel() const;
+    QAbstractItemModel *filterFilteredByTypeModel() const;
+    QHash<uint, int> *effectIndexHash() const;
+    QHash<QString, int> *effectInDeviceFileNameHash() const;
+    QHash<uchar, QByteArray> *flstUnknownEffects() const;
+
+    // The list model and the name table of one generation's set, whichever set is current.
+    EffectModel *effectModel(uchar generation) const;
+    const QSet<QString> &usedInDeviceFileNames(uchar generation) const;
+
+    // The catalogue readers: each reads one file in one pass into the model (and the row tables) and
+    // fails, with a log line and nothing added, only when the file cannot be opened or parsed or its
+    // root is not an array.
+    static bool readEffectCatalogue(const QString &path, EffectModel *model,
+                                    QHash<uint, int> *effectIndexHash,
+                                    QHash<QString, int> *effectInDeviceFileNameHash,
+                                    QSet<QString> *usedInDeviceFileNames);
+    static bool readZdlDependencies(const QString &path, EffectModel *model);
+    static bool readZd2CommonFiles(const QString &path, EffectModel *model);
 
     // "0x" followed by the index as eight upper-case hexadecimal digits.
     static QString effectIndexHex(quint32 index);
     // The default in-device name of a folder effect file: its base name without version marks, at
     // most eight characters, a point and the suffix, in upper case.
     static QString parseFileNameVersion(const QString &fileName);
+    // The default in-device name of the file when `used` lacks it, else the first free "XXXXXX^c.SFX";
+    // empty (and a log line) when all 36 are taken. Adds nothing to `used`.
+    static QString freeInDeviceFileName(const QString &path, const QSet<QString> &used);
+    // The local path of a file URL or of a plain path; empty for a URL of another scheme.
+    static QString localPathFromUrl(const QString &url);
 
     static QHash<QString, TypeInDeviceInfo> buildZdlTypeInDeviceTable();
     static QHash<QString, TypeInDeviceInfo> buildZd2TypeInDeviceTable();
@@ -72,10 +146,69 @@ public:
                                    QAbstractItemModel *deviceProxy,
                                    QVector<QSortFilterProxyModel *> *typeProxies);
 
+    // Lookups of the device jobs; callable from a worker thread, they run in the manager's thread.
+    int installedEffectRow(const QString &name, uint effectIndex);
+    bool reassignConflictingFolderFileName(const QString &inDeviceFileName, int skipRow);
+
+    // Checks or unchecks every visible, unlocked and available effect of the current set.
+    void setCheckedOfVisibleEffects(bool checked);
+
+signals:
+    void effectModelChanged();
+    void effectFilteredByDeviceAndTypeProxyModelChanged();
+    void effectFilteredByDeviceAndTypeTableProxyModelChanged();
+    void effectFilteredByTypeModelsChanged();
+    void filterDeviceModelChanged();
+    void filterTypeModelChanged();
+    void filterFilteredByTypeModelChanged();
+    void filterLoadFromFile();
+    void checkedEffectsPageSizeChanged();
+    void effectIndexHashChanged();
+    void effectInDeviceFileNameHashChanged();
+    void flstUnknownEffectsChanged();
+
 public slots:
+    void selectAllVisibleEffects();
+    void unselectAllVisibleEffects();
+    void selectAllVisibleEffectsInGroup(int modelNumber);
+    void unselectAllVisibleEffectsInGroup(int modelNumber);
+    void lockAllVisibleEffectsInGroup(int modelNumber);
+    void unlockAllVisibleEffectsInGroup(int modelNumber);
+    void recountCheckedEffectsPageSize();
+    void changeEffectModel();
+    void clearModel();
+    QString getFileNameFromFullPath(const QString &filePath) const;
+    QString getFullFileNameFromUrl(const QString &filePath) const;
+    QString getPathFromFullFileName(const QString &fileName) const;
+    QString checkFolderExist(const QString &filePath) const;
+    bool checkFileExist(const QString &filePath) const;
+    void refreshZdlIconPriority();
+    void setZdlIconPriority(int priority);
+    void setZd2IconPriority(int priority);
     // Whether a change of the effect model touched the selection or the locks.
     bool isCheckedOrLockedRoles(const QVector<int> &roles) const;
 
 private:
-    explicit EffectManager(QObject *parent = nullptr);
+    struct ModelSet;
+
+    bool initZdlEffects(const Catalogues &catalogues);
+    bool initZd2Effects(const Catalogues &catalogues);
+    void refreshForCurrentDevice();
+    ModelSet *currentSet() const { return m_current.load(); }
+    // A member of the current set; null without one.
+    template <typename T> T *ofCurrentSet(T ModelSet::*member) const;
+    ModelSet *setOfGeneration(uchar generation) const;
+    QAbstractItemModel *currentTypeProxy(int modelNumber) const;
+    void setCheckedOfVisibleEffectsInGroup(bool checked, int modelNumber);
+    void setLockedOfVisibleEffectsInGroup(bool locked, int modelNumber);
+    void setIconPriority(uchar generation, int priority);
+
+    std::unique_ptr<ModelSet> m_zdl;
+    std::unique_ptr<ModelSet> m_zd2;
+    // The current-set view: which set the properties return, switched in the GUI thread and read by
+    // the device jobs from theirs.
+    std::atomic<ModelSet *> m_current{nullptr};
+    QVector<QSortFilterProxyModel *> m_currentTypeModels;
+    // Both sets were built; without them the manager follows no change and has no current set.
+    bool m_ready = false;
 };

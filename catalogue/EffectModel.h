@@ -144,6 +144,7 @@ public:
     bool isOnline() const;
 
     // Lookups by row; a bad row gives null, -1 or an empty value.
+    Effect *effect(int row) const { return effectAt(row); }
     EffectFile *currentEffectFile(int row) const;
     EffectFile *preferredEffectFile(int row, DeviceManager::DeviceNumber device) const;
     int rowForEffectIndex(quint32 effectIndex, const QString &name) const;

@@ -162,7 +162,10 @@ void TestStartup::bundleTable()
         QCOMPARE(out.value(QStringLiteral("rootUrl")).toString(), QStringLiteral("qrc:/qml/main.qml"));
         QCOMPARE(out.value(QStringLiteral("rootObjectName")).toString(), QStringLiteral("appMainWindow"));
         QCOMPARE(singletons.mid(0, 3), core);
-        QVERIFY(singletons.contains(QStringLiteral("DeviceManager")));
+        // The catalogue is built after the device table it reads and before the drum sets.
+        QCOMPARE(singletons.mid(3, 3),
+                 QStringList({QStringLiteral("DeviceManager"), QStringLiteral("EffectManager"),
+                              QStringLiteral("DrumManager")}));
     }
 }
 

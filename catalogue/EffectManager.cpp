@@ -377,6 +377,10 @@ EffectManager *EffectManager::instance()
 EffectManager::EffectManager(const Catalogues &catalogues, QObject *parent)
     : QObject(parent), m_zdl(new ModelSet(1)), m_zd2(new ModelSet(2))
 {
+    // The property types the user interface binds to, and the argument type of isCheckedOrLockedRoles.
+    qRegisterMetaType<EffectModel *>("EffectModel*");
+    qRegisterMetaType<FilterModel *>("FilterModel*");
+    qRegisterMetaType<QAbstractItemModel *>("QAbstractItemModel*");
     qRegisterMetaType<QVector<QSortFilterProxyModel *>>("QVector<QSortFilterProxyModel*>");
     qRegisterMetaType<QVector<int>>("QVector<int>");
 

@@ -107,7 +107,9 @@ bool isAbsentOrNull(const QJsonValue &value)
 bool openCatalogue(const QString &path, QJsonArray *array)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read as bytes: JSON takes a carriage return as white space, and a text-mode read of the
+    // megabytes of the generation-2 catalogue would cost more than its parse.
+    if (!file.open(QIODevice::ReadOnly)) {
         log(QStringLiteral("JSON file opening error: ") + path + QStringLiteral("; ") + file.errorString());
         return false;
     }

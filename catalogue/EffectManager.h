@@ -21,7 +21,8 @@ class QAbstractItemModel;
 
 // The effect catalogue singleton. It owns one model set per effect generation (the list model of
 // every effect, its filter lists, proxy chain and lookup tables), built once from the built-in
-// catalogues, and exposes the set of the current generation to the user interface.
+// catalogues, and exposes the set of the current generation to the user interface. When a catalogue
+// cannot be read the manager has no current set: its properties are null and its commands do nothing.
 class EffectManager : public QObject
 {
     Q_OBJECT
@@ -146,7 +147,8 @@ public:
                                    QAbstractItemModel *deviceProxy,
                                    QVector<QSortFilterProxyModel *> *typeProxies);
 
-    // Lookups of the device jobs; callable from a worker thread, they run in the manager's thread.
+    // Lookups of the device jobs on the generation-2 set. Callable from a worker thread: they run in the
+    // manager's thread, which runs an event loop while a job works, and the caller waits for them.
     int installedEffectRow(const QString &name, uint effectIndex);
     bool reassignConflictingFolderFileName(const QString &inDeviceFileName, int skipRow);
 

@@ -33,15 +33,19 @@ AppGlobalVariables::AppGlobalVariables(QObject *parent) : QObject(parent)
     m_isTest = !QStringLiteral(KELVARA_TEST_LABEL).isEmpty();
     m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
                                QString::fromLatin1(applicationName), this);
-    m_appVersionShort = QStringLiteral("%1.%2.%3").arg(appVersionMajor()).arg(appVersionMinor()).arg(appVersionPatch());
+    m_appVersionShort =
+        QStringLiteral("%1.%2.%3").arg(appVersionMajor()).arg(appVersionMinor()).arg(appVersionPatch());
     m_appVersionLong = buildVersionLong(m_appVersionShort, m_appVersionLabel, os(), appArchitecture());
-    m_isEnabledDeveloperFunctions = m_settings->value(QStringLiteral("main/enableDeveloperFunctions"), false).toBool();
-    m_lastDeviceGen1 = readLastDevice(keyLastDeviceGen1, DeviceDefs::gen1DeviceNameToNumber);
-    m_lastDeviceGen2 = readLastDevice(keyLastDeviceGen2, DeviceDefs::gen2DeviceNameToNumber);
+    m_isEnabledDeveloperFunctions =
+        m_settings->value(QStringLiteral("main/enableDeveloperFunctions"), false).toBool();
+    m_lastDeviceGen1 =
+        modelForStoredName(m_settings->value(keyLastDeviceGen1), DeviceDefs::gen1DeviceNameToNumber);
+    m_lastDeviceGen2 =
+        modelForStoredName(m_settings->value(keyLastDeviceGen2), DeviceDefs::gen2DeviceNameToNumber);
 }
 
-QString AppGlobalVariables::buildVersionLong(const QString &versionShort, const QString &label, const QString &os,
-                                             const QString &architecture)
+QString AppGlobalVariables::buildVersionLong(const QString &versionShort, const QString &label,
+                                             const QString &os, const QString &architecture)
 {
     QString text = versionShort;
     if (!label.isEmpty())
@@ -73,9 +77,9 @@ void AppGlobalVariables::syncSettings()
 }
 
 DeviceManager::DeviceNumber
-AppGlobalVariables::readLastDevice(const QString &key, const QHash<QString, DeviceManager::DeviceNumber> &table) const
+AppGlobalVariables::modelForStoredName(const QVariant &stored,
+                                       const QHash<QString, DeviceManager::DeviceNumber> &table)
 {
-    const QVariant stored = m_settings->value(key);
     if (!stored.isValid())
         return DeviceManager::UnknownDevice;
     return table.value(stored.toString(), DeviceManager::UnknownDevice);

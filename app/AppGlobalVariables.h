@@ -37,7 +37,8 @@ class AppGlobalVariables : public QObject
     Q_PROPERTY(QSettings *settings READ settings CONSTANT)
     // Start-up and shared run-time flags.
     Q_PROPERTY(bool isFatalError READ isFatalError WRITE setIsFatalError NOTIFY isFatalErrorChanged)
-    Q_PROPERTY(QString fatalErrorText READ fatalErrorText WRITE setFatalErrorText NOTIFY fatalErrorTextChanged)
+    Q_PROPERTY(
+        QString fatalErrorText READ fatalErrorText WRITE setFatalErrorText NOTIFY fatalErrorTextChanged)
     Q_PROPERTY(bool startupOpenFileGen1Error READ startupOpenFileGen1Error WRITE setStartupOpenFileGen1Error
                    NOTIFY startupOpenFileGen1ErrorChanged)
     Q_PROPERTY(QString startupOpenFileGen1Text READ startupOpenFileGen1Text WRITE setStartupOpenFileGen1Text
@@ -46,45 +47,47 @@ class AppGlobalVariables : public QObject
                    NOTIFY startupOpenFileGen2ErrorChanged)
     Q_PROPERTY(QString startupOpenFileGen2Text READ startupOpenFileGen2Text WRITE setStartupOpenFileGen2Text
                    NOTIFY startupOpenFileGen2TextChanged)
-    Q_PROPERTY(bool isDeviceConnected READ isDeviceConnected WRITE setIsDeviceConnected NOTIFY isDeviceConnectedChanged)
+    Q_PROPERTY(bool isDeviceConnected READ isDeviceConnected WRITE setIsDeviceConnected NOTIFY
+                   isDeviceConnectedChanged)
     Q_PROPERTY(bool isNormalMode READ isNormalMode WRITE setIsNormalMode NOTIFY isNormalModeChanged)
     Q_PROPERTY(bool fsIntegrityCheckRequired READ fsIntegrityCheckRequired WRITE setFsIntegrityCheckRequired
                    NOTIFY fsIntegrityCheckRequiredChanged)
     // Current model and generation.
-    Q_PROPERTY(DeviceManager::DeviceNumber currentDeviceIndex READ currentDeviceIndex WRITE setCurrentDeviceIndex
-                   NOTIFY currentDeviceIndexChanged)
+    Q_PROPERTY(DeviceManager::DeviceNumber currentDeviceIndex READ currentDeviceIndex WRITE
+                   setCurrentDeviceIndex NOTIFY currentDeviceIndexChanged)
     Q_PROPERTY(quint8 currentEffectGeneration READ currentEffectGeneration WRITE setCurrentEffectGeneration
                    NOTIFY currentEffectGenerationChanged)
     // Effect-list state, kept by the user interface.
-    Q_PROPERTY(bool effectListEditedGen1 READ effectListEditedGen1 WRITE setEffectListEditedGen1
-                   NOTIFY effectListEditedGen1Changed)
-    Q_PROPERTY(bool effectListEditedGen2 READ effectListEditedGen2 WRITE setEffectListEditedGen2
-                   NOTIFY effectListEditedGen2Changed)
+    Q_PROPERTY(bool effectListEditedGen1 READ effectListEditedGen1 WRITE setEffectListEditedGen1 NOTIFY
+                   effectListEditedGen1Changed)
+    Q_PROPERTY(bool effectListEditedGen2 READ effectListEditedGen2 WRITE setEffectListEditedGen2 NOTIFY
+                   effectListEditedGen2Changed)
     Q_PROPERTY(bool currentEffectListEdited READ currentEffectListEdited WRITE setCurrentEffectListEdited
                    NOTIFY currentEffectListEditedChanged)
-    Q_PROPERTY(QString effectListFileGen1 READ effectListFileGen1 WRITE setEffectListFileGen1
-                   NOTIFY effectListFileGen1Changed)
-    Q_PROPERTY(QString effectListFileGen2 READ effectListFileGen2 WRITE setEffectListFileGen2
-                   NOTIFY effectListFileGen2Changed)
-    Q_PROPERTY(QString currentEffectListFile READ currentEffectListFile WRITE setCurrentEffectListFile
-                   NOTIFY currentEffectListFileChanged)
+    Q_PROPERTY(QString effectListFileGen1 READ effectListFileGen1 WRITE setEffectListFileGen1 NOTIFY
+                   effectListFileGen1Changed)
+    Q_PROPERTY(QString effectListFileGen2 READ effectListFileGen2 WRITE setEffectListFileGen2 NOTIFY
+                   effectListFileGen2Changed)
+    Q_PROPERTY(QString currentEffectListFile READ currentEffectListFile WRITE setCurrentEffectListFile NOTIFY
+                   currentEffectListFileChanged)
     // Options mirrored from the user interface's settings.
     Q_PROPERTY(bool writeDrums READ writeDrums WRITE setWriteDrums NOTIFY writeDrumsChanged)
-    Q_PROPERTY(bool writeShrinkedEffects READ writeShrinkedEffects WRITE setWriteShrinkedEffects
-                   NOTIFY writeShrinkedEffectsChanged)
-    Q_PROPERTY(bool checkForNewerVersionOfEffects READ checkForNewerVersionOfEffects
-                   WRITE setCheckForNewerVersionOfEffects NOTIFY checkForNewerVersionOfEffectsChanged)
-    Q_PROPERTY(bool checkForSmallerSizeEffects READ checkForSmallerSizeEffects WRITE setCheckForSmallerSizeEffects
-                   NOTIFY checkForSmallerSizeEffectsChanged)
-    Q_PROPERTY(QString translatorName READ translatorName WRITE setTranslatorName NOTIFY translatorNameChanged)
+    Q_PROPERTY(bool writeShrinkedEffects READ writeShrinkedEffects WRITE setWriteShrinkedEffects NOTIFY
+                   writeShrinkedEffectsChanged)
+    Q_PROPERTY(bool checkForNewerVersionOfEffects READ checkForNewerVersionOfEffects WRITE
+                   setCheckForNewerVersionOfEffects NOTIFY checkForNewerVersionOfEffectsChanged)
+    Q_PROPERTY(bool checkForSmallerSizeEffects READ checkForSmallerSizeEffects WRITE
+                   setCheckForSmallerSizeEffects NOTIFY checkForSmallerSizeEffectsChanged)
+    Q_PROPERTY(
+        QString translatorName READ translatorName WRITE setTranslatorName NOTIFY translatorNameChanged)
     // Update state.
-    Q_PROPERTY(bool appUpdateAvailable READ appUpdateAvailable WRITE setAppUpdateAvailable
-                   NOTIFY appUpdateAvailableChanged)
+    Q_PROPERTY(bool appUpdateAvailable READ appUpdateAvailable WRITE setAppUpdateAvailable NOTIFY
+                   appUpdateAvailableChanged)
     Q_PROPERTY(QString appUpdateUrl READ appUpdateUrl WRITE setAppUpdateUrl NOTIFY appUpdateUrlChanged)
     Q_PROPERTY(QString fileHash READ fileHash WRITE setFileHash NOTIFY fileHashChanged)
     Q_PROPERTY(QString newVersion READ newVersion WRITE setNewVersion NOTIFY newVersionChanged)
-    Q_PROPERTY(int newAppVersionBuild READ newAppVersionBuild WRITE setNewAppVersionBuild
-                   NOTIFY newAppVersionBuildChanged)
+    Q_PROPERTY(int newAppVersionBuild READ newAppVersionBuild WRITE setNewAppVersionBuild NOTIFY
+                   newAppVersionBuildChanged)
     Q_PROPERTY(QString releaseNotes READ releaseNotes WRITE setReleaseNotes NOTIFY releaseNotesChanged)
 
 public:
@@ -184,6 +187,10 @@ public:
     // The model that the views of a generation use: its last model when that is a row of the device
     // table of that generation, else the generation's first model, else UnknownDevice.
     DeviceManager::DeviceNumber deviceIndexForGeneration(quint8 generation) const;
+    // The model a stored last-model name names in a generation's table; UnknownDevice when the value is
+    // missing or the name is not in the table.
+    static DeviceManager::DeviceNumber
+    modelForStoredName(const QVariant &stored, const QHash<QString, DeviceManager::DeviceNumber> &table);
     DeviceManager::DeviceNumber lastDeviceGen1() const { return read(m_lastDeviceGen1); }
     DeviceManager::DeviceNumber lastDeviceGen2() const { return read(m_lastDeviceGen2); }
 
@@ -234,7 +241,6 @@ private:
         field = value;
         return true;
     }
-    DeviceManager::DeviceNumber readLastDevice(const QString &key, const QHash<QString, DeviceManager::DeviceNumber> &table) const;
 
     mutable QMutex m_mutex;
     mutable QMutex m_settingsMutex;

@@ -6,16 +6,12 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
 namespace {
-QString logFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Kelvara/logs");
-}
-
 quintptr currentThreadKey()
 {
     return reinterpret_cast<quintptr>(QThread::currentThreadId());
@@ -29,36 +25,39 @@ QString timeNow()
 
 Logger *Logger::instance()
 {
-    static Logger *logger = new Logger();
+    static Logger *logger = new Logger(
+        AppGlobalVariables::instance()->readSetting(QStringLiteral("main/enableDebugLog"), false).toBool(),
+        logFilePath());
     return logger;
 }
 
 QString Logger::logFilePath()
 {
-    return logFolder() + QStringLiteral("/debug.log");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/Kelvara/logs/debug.log");
 }
 
-Logger::Logger(QObject *parent) : QObject(parent)
+Logger::Logger(bool enabled, const QString &path, QObject *parent) : QObject(parent), m_enabled(enabled)
 {
-    AppGlobalVariables *globals = AppGlobalVariables::instance();
-    m_enabled = globals->readSetting(QStringLiteral("main/enableDebugLog"), false).toBool();
     if (!m_enabled)
         return;
 
-    const QString folder = logFolder();
+    const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         qDebug() << "Cannot create log directory:" << folder;
         return;
     }
-    m_logFile.setFileName(logFilePath());
+    m_logFile.setFileName(path);
     if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qDebug() << "Cannot open log file:" << m_logFile.fileName() << m_logFile.errorString();
         return;
     }
-    writeRaw(ruleLine() + QLatin1Char('\n') + globals->appName() + QLatin1Char(' ') + globals->appVersionLong()
-             + QLatin1Char('\n') + ruleLine() + QStringLiteral("\n\n") + QStringLiteral("Start - ")
-             + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss"))
-             + QStringLiteral("\n\n"));
+    const AppGlobalVariables *globals = AppGlobalVariables::instance();
+    writeRaw(ruleLine() + QLatin1Char('\n') + globals->appName() + QLatin1Char(' ') +
+             globals->appVersionLong() + QLatin1Char('\n') + ruleLine() + QStringLiteral("\n\n") +
+             QStringLiteral("Start - ") +
+             QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")) +
+             QStringLiteral("\n\n"));
 }
 
 void Logger::writeRaw(const QString &text)
@@ -69,7 +68,8 @@ void Logger::writeRaw(const QString &text)
 
 void Logger::writeEntry(const QString &message, bool withTime, const QString &time)
 {
-    m_logFile.write(((withTime ? time + QStringLiteral(" - ") : QString()) + message + QLatin1Char('\n')).toUtf8());
+    m_logFile.write(
+        ((withTime ? time + QStringLiteral(" - ") : QString()) + message + QLatin1Char('\n')).toUtf8());
 }
 
 void Logger::write(const QString &message, bool withTime)
@@ -121,8 +121,8 @@ void Logger::closeLog()
     QMutexLocker locker(&m_mutex);
     if (!m_enabled || !m_logFile.isOpen())
         return;
-    writeRaw(QStringLiteral("\n") + ruleLine() + QStringLiteral("\nprogram termination - ") + timeNow()
-             + QLatin1Char('\n') + ruleLine());
+    writeRaw(QStringLiteral("\n") + ruleLine() + QStringLiteral("\nprogram termination - ") + timeNow() +
+             QLatin1Char('\n') + ruleLine());
     m_logFile.close();
 }
 

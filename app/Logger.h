@@ -24,6 +24,9 @@ public:
     static constexpr int ruleLength = 53;
 
     static Logger *instance();
+    // A log that writes to `path` when `enabled`; the program's one log is the singleton, which passes
+    // the setting "main/enableDebugLog" and the file under the documents folder.
+    Logger(bool enabled, const QString &path, QObject *parent = nullptr);
 
     void write(const QString &message, bool withTime = true);
     void startBuffering();
@@ -38,7 +41,6 @@ public:
     static QString sectionLine() { return QString(ruleLength, QLatin1Char('-')); }
 
 private:
-    explicit Logger(QObject *parent = nullptr);
     // Writes one entry and flushes; the caller holds the mutex.
     void writeEntry(const QString &message, bool withTime, const QString &time);
     void writeRaw(const QString &text);

@@ -17,7 +17,8 @@
 #include <QtQml>
 
 namespace {
-const char *const fatalTemplate = QT_TRANSLATE_NOOP("QObject", "Files not found: %1. Reinstall the application");
+const char *const fatalTemplate =
+    QT_TRANSLATE_NOOP("QObject", "Files not found: %1. Reinstall the application");
 
 const QStringList qmlSingletons = {
     QStringLiteral("AppSettings"),
@@ -45,13 +46,20 @@ template <typename T> void registerObjectSingleton(const char *name, T *object, 
 const QStringList &Startup::bundleNames()
 {
     static const QStringList names = {
-        QStringLiteral("effects_zdl.dat"),  QStringLiteral("icons_zdl.dat"),
-        QStringLiteral("dependencies_zdl.dat"), QStringLiteral("common_zd2.dat"),
-        QStringLiteral("effects_zd2.dat"),  QStringLiteral("icons_zd2.dat"),
-        QStringLiteral("zic_dual.dat"),     QStringLiteral("zic_dual_icons.dat"),
-        QStringLiteral("zic_single.dat"),   QStringLiteral("zic_single_icons.dat"),
-        QStringLiteral("zir.dat"),          QStringLiteral("drums.dat"),
-        QStringLiteral("firmware.dat"),     QStringLiteral("icons_devices.dat"),
+        QStringLiteral("effects_zdl.dat"),
+        QStringLiteral("icons_zdl.dat"),
+        QStringLiteral("dependencies_zdl.dat"),
+        QStringLiteral("common_zd2.dat"),
+        QStringLiteral("effects_zd2.dat"),
+        QStringLiteral("icons_zd2.dat"),
+        QStringLiteral("zic_dual.dat"),
+        QStringLiteral("zic_dual_icons.dat"),
+        QStringLiteral("zic_single.dat"),
+        QStringLiteral("zic_single_icons.dat"),
+        QStringLiteral("zir.dat"),
+        QStringLiteral("drums.dat"),
+        QStringLiteral("firmware.dat"),
+        QStringLiteral("icons_devices.dat"),
     };
     return names;
 }
@@ -59,9 +67,12 @@ const QStringList &Startup::bundleNames()
 const QStringList &Startup::fontFiles()
 {
     static const QStringList files = {
-        QStringLiteral(":/fonts/SegoeUI.ttf"),        QStringLiteral(":/fonts/SegoeUI-SemiBold.ttf"),
-        QStringLiteral(":/fonts/SegoeUI-Light.ttf"),  QStringLiteral(":/fonts/SegoeUI-Italic.ttf"),
-        QStringLiteral(":/fonts/SegoeUI-BoldItalic.ttf"), QStringLiteral(":/fonts/SegoeUI-Bold.ttf"),
+        QStringLiteral(":/fonts/SegoeUI.ttf"),
+        QStringLiteral(":/fonts/SegoeUI-SemiBold.ttf"),
+        QStringLiteral(":/fonts/SegoeUI-Light.ttf"),
+        QStringLiteral(":/fonts/SegoeUI-Italic.ttf"),
+        QStringLiteral(":/fonts/SegoeUI-BoldItalic.ttf"),
+        QStringLiteral(":/fonts/SegoeUI-Bold.ttf"),
     };
     return files;
 }
@@ -92,7 +103,8 @@ QStringList Startup::registerBundles(const QString &folder)
 
 QString Startup::fatalErrorText(const QStringList &missingBundles)
 {
-    return QCoreApplication::translate("QObject", fatalTemplate).arg(missingBundles.join(QStringLiteral(", ")));
+    return QCoreApplication::translate("QObject", fatalTemplate)
+        .arg(missingBundles.join(QStringLiteral(", ")));
 }
 
 QString Startup::loadFonts(const QStringList &files)
@@ -111,6 +123,15 @@ QString Startup::loadFonts(const QStringList &files)
     return family;
 }
 
+void Startup::registerQmlSingletons()
+{
+    for (const QString &name : qmlSingletons) {
+        const QByteArray uri = name.toLatin1();
+        qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Common/%1.qml").arg(name)), uri.constData(), 1,
+                                 0, uri.constData());
+    }
+}
+
 Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &engine, const Options &options)
 {
     Report report;
@@ -121,11 +142,7 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
 
     loadFonts(fontFiles());
 
-    for (const QString &name : qmlSingletons) {
-        const QByteArray uri = name.toLatin1();
-        qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Common/%1.qml").arg(name)), uri.constData(), 1, 0,
-                                 uri.constData());
-    }
+    registerQmlSingletons();
 
     report.missingBundles = registerBundles(options.bundleFolder);
     const bool fatal = !report.missingBundles.isEmpty();
@@ -134,8 +151,8 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
         AppGlobalVariables::instance()->setFatalErrorText(fatalErrorText(report.missingBundles));
     }
 
-    qmlRegisterType(QUrl(QStringLiteral("qrc:/qml/AppMainWindow/OS_Other/AppMainWindow.qml")), "AppMainWindow", 1, 0,
-                    "AppMainWindow");
+    qmlRegisterType(QUrl(QStringLiteral("qrc:/qml/AppMainWindow/OS_Other/AppMainWindow.qml")),
+                    "AppMainWindow", 1, 0, "AppMainWindow");
 
     // Creating the Logger opens the log and writes its header, before any catalogue is read.
     registerObjectSingleton("AppGlobalVariables", AppGlobalVariables::instance(), report);

@@ -44,6 +44,9 @@ public:
     // Returns that family, empty when none loaded.
     static QString loadFonts(const QStringList &files);
 
+    // Registers the eleven QML singletons of qml/Common under URIs equal to their names.
+    static void registerQmlSingletons();
+
     // Names, fonts, registrations, the device search, the quit hooks and the root QML file.
     static Report prepare(QGuiApplication &app, QQmlApplicationEngine &engine, const Options &options);
     // After the event loop and the engine are gone: the settings written last reach the store.

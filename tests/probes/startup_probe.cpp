@@ -1,0 +1,91 @@
+// Runs the program's start-up as main() does, against a bundle folder and optionally another root QML
+// file, then reports what the start did as one JSON line on stdout and quits. tst_startup runs it in a
+// process of its own for every case, since start-up creates process-wide singletons.
+//
+//   startup_probe BUNDLE_FOLDER [--root URL] [--write-at-quit | --write-classes-at-quit]
+
+#include "app/AppGlobalVariables.h"
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+// Settings written by both sides in the last turn of the event loop: they must still reach the store.
+// With `qml` false only the classes write, so no QML settings object flushes the store on their behalf.
+void writeSettingsAndQuit(QQmlApplicationEngine &engine, bool qml)
+{
+    AppGlobalVariables::instance()->settings()->setValue(QStringLiteral("main/lastDeviceGen2"),
+                                                         QStringLiteral("G3n"));
+    if (!qml) {
+        QCoreApplication::quit();
+        return;
+    }
+    QQmlComponent writer(&engine);
+    writer.setData("import QtQuick 2.15\nimport AppSettings 1.0\n"
+                   "QtObject { Component.onCompleted: { AppSettings.themeIndex = 0; "
+                   "AppSettings.effectGroupScale = 1.2 } }",
+                   QUrl());
+    delete writer.create();
+    QCoreApplication::quit();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Startup::setApplicationAttributes();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(
+            stderr,
+            "usage: startup_probe BUNDLE_FOLDER [--root URL] [--write-at-quit | --write-classes-at-quit]\n");
+        return 2;
+    }
+    Startup::Options options;
+    options.bundleFolder = args.at(1);
+    const int rootAt = args.indexOf(QStringLiteral("--root"));
+    if (rootAt > 0 && rootAt + 1 < args.size())
+        options.mainUrl = options.fatalUrl = QUrl(args.at(rootAt + 1));
+    const bool writeBoth = args.contains(QStringLiteral("--write-at-quit"));
+    const bool writeClasses = args.contains(QStringLiteral("--write-classes-at-quit"));
+
+    auto *engine = new QQmlApplicationEngine();
+    QJsonObject out;
+    QObject::connect(engine, &QQmlApplicationEngine::objectCreated, &app, [&](QObject *root, const QUrl &) {
+        if (!root)
+            return; // start-up's own hook ends the loop with -1
+        out.insert(QStringLiteral("title"), root->property("title").toString());
+        out.insert(QStringLiteral("rootObjectName"), root->objectName());
+        if (QObject *text = root->findChild<QObject *>(QStringLiteral("fatalErrorText")))
+            out.insert(QStringLiteral("fatalErrorText"), text->property("text").toString());
+        QTimer::singleShot(0, &app, [&] {
+            if (writeBoth || writeClasses)
+                writeSettingsAndQuit(*engine, writeBoth);
+            else
+                QCoreApplication::quit();
+        });
+    });
+
+    const Startup::Report report = Startup::prepare(app, *engine, options);
+    const int code = app.exec();
+    delete engine;
+    Startup::finish();
+
+    out.insert(QStringLiteral("exitCode"), code);
+    out.insert(QStringLiteral("missingBundles"), QJsonArray::fromStringList(report.missingBundles));
+    out.insert(QStringLiteral("objectSingletons"), QJsonArray::fromStringList(report.objectSingletons));
+    out.insert(QStringLiteral("deviceSearchStarted"), report.deviceSearchStarted);
+    out.insert(QStringLiteral("rootUrl"), report.rootUrl.toString());
+    out.insert(QStringLiteral("isFatalError"), AppGlobalVariables::instance()->isFatalError());
+    out.insert(QStringLiteral("fatalErrorTextProperty"), AppGlobalVariables::instance()->fatalErrorText());
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return code;
+}

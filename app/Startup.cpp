@@ -5,6 +5,7 @@
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
 #include "device/DrumManager.h"
+#include "jobs/ThreadManager.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -162,6 +163,11 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
     if (!fatal) {
         registerObjectSingleton("DeviceManager", DeviceManager::instance(), report);
         registerObjectSingleton("DrumManager", DrumManager::instance(), report);
+        registerObjectSingleton("ThreadManager", ThreadManager::instance(), report);
+        ThreadManager::instance()->startDeviceSearch();
+        report.deviceSearchStarted = true;
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, ThreadManager::instance(),
+                         &ThreadManager::stopDeviceSearch);
     }
 
     // Connected after the device-search hook, so the search has stopped before the footer is written.

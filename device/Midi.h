@@ -2,6 +2,7 @@
 
 #include "device/DeviceDefs.h"
 #include "device/DeviceManager.h"
+#include "device/MidiPorts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class MidiClock;
-class MidiPorts;
 
 // One connection to a pedal: owns its MIDI ports, finds and identifies the pedal, sends whole
 // system-exclusive messages and waits for the replies by polling the input queue. Every operation

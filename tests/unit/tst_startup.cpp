@@ -163,6 +163,8 @@ void TestStartup::bundleTable()
         QCOMPARE(out.value(QStringLiteral("rootObjectName")).toString(), QStringLiteral("appMainWindow"));
         QCOMPARE(singletons.mid(0, 3), core);
         QVERIFY(singletons.contains(QStringLiteral("DeviceManager")));
+        QCOMPARE(singletons.last(), QStringLiteral("ThreadManager"));
+        QVERIFY(out.value(QStringLiteral("deviceSearchStarted")).toBool());
     }
 }
 
@@ -183,6 +185,10 @@ void TestStartup::rootThatFailsExitsMinusOneAndWritesTheFooter()
     QVERIFY2(log.startsWith(QString(53, QLatin1Char('='))), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("\nprogram termination - ")), qPrintable(log));
     QVERIFY(log.endsWith(QLatin1Char('\n') + QString(53, QLatin1Char('='))));
+    // The device search stops before the footer is written.
+    const int stopped = log.lastIndexOf(QStringLiteral("DeviceSearch::stop()"));
+    QVERIFY2(stopped > 0, qPrintable(log));
+    QVERIFY(stopped < log.indexOf(QStringLiteral("\nprogram termination - ")));
 }
 
 void TestStartup::fatalStartWithLogOnWritesHeaderAndFooterOnly()

@@ -2,12 +2,16 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
 const char *const inputClientName = "RtMidi Input Client";
 const char *const outputClientName = "RtMidi Output Client";
 constexpr unsigned inputQueueLimit = 100;
+constexpr int jackConnectionDelayMs = 50;
 
 // The library reports through this callback instead of throwing once it is set. Warnings (a JACK server
 // that is not running yet, an index out of range) stay quiet; errors are kept for the caller to throw.
@@ -24,10 +28,44 @@ QString errorText(const RtMidiError &error)
 {
     return QString::fromStdString(error.getMessage());
 }
+
+// The ports alive when the process ends (the device search keeps its own for the whole run) release
+// their library objects then: a JACK client left open stalls the server for seconds.
+class LivePorts
+{
+public:
+    ~LivePorts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (RtMidiPorts *ports : m_ports)
+            ports->release();
+    }
+    void add(RtMidiPorts *ports)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ports.insert(ports);
+    }
+    void remove(RtMidiPorts *ports)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ports.erase(ports);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<RtMidiPorts *> m_ports;
+};
+
+LivePorts &livePorts()
+{
+    static LivePorts live;
+    return live;
+}
 } // namespace
 
 RtMidiPorts::RtMidiPorts()
 {
+    livePorts().add(this);
     try {
         create(RtMidi::UNSPECIFIED);
         return;
@@ -49,6 +87,12 @@ RtMidiPorts::RtMidiPorts()
 
 RtMidiPorts::~RtMidiPorts()
 {
+    livePorts().remove(this);
+    release();
+}
+
+void RtMidiPorts::release()
+{
     // Ports are closed before the library objects go: the JACK back end races otherwise.
     if (m_in && m_in->isPortOpen())
         m_in->closePort();
@@ -56,6 +100,8 @@ RtMidiPorts::~RtMidiPorts()
         m_out->closePort();
     m_in.reset();
     m_out.reset();
+    if (m_unavailableText.isEmpty())
+        m_unavailableText = QStringLiteral("MIDI ports released");
 }
 
 void RtMidiPorts::create(int api)
@@ -113,31 +159,55 @@ unsigned RtMidiPorts::outputPortCount()
 QString RtMidiPorts::inputPortName(unsigned index)
 {
     ensureAvailable();
-    const std::string name = m_in->getPortName(index);
-    throwReportedError();
-    return QString::fromStdString(name);
+    return QString::fromStdString(portName(*m_in, m_inputNames, index));
 }
 
 QString RtMidiPorts::outputPortName(unsigned index)
 {
     ensureAvailable();
-    const std::string name = m_out->getPortName(index);
+    return QString::fromStdString(portName(*m_out, m_outputNames, index));
+}
+
+std::string RtMidiPorts::portName(RtMidi &api, std::vector<std::string> &seen, unsigned index)
+{
+    const std::string name = api.getPortName(index);
     throwReportedError();
-    return QString::fromStdString(name);
+    if (seen.size() <= index)
+        seen.resize(index + 1);
+    seen[index] = name;
+    return name;
+}
+
+unsigned RtMidiPorts::currentIndex(RtMidi &api, const std::vector<std::string> &seen, unsigned index)
+{
+    // Port numbers shift when ports come and go, and our own newly opened input port joins the list of
+    // output ports (on JACK it may even take the place of a pedal that left): open the port whose name
+    // the caller saw under this number, wherever it is now.
+    if (index >= seen.size() || seen[index].empty())
+        return index;
+    const unsigned count = api.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (api.getPortName(i) == seen[index])
+            return i;
+    }
+    return index;
 }
 
 void RtMidiPorts::openInput(unsigned index, const QString &name)
 {
     ensureAvailable();
-    m_in->openPort(index, name.toStdString());
+    m_in->openPort(currentIndex(*m_in, m_inputNames, index), name.toStdString());
     throwReportedError();
 }
 
 void RtMidiPorts::openOutput(unsigned index, const QString &name)
 {
     ensureAvailable();
-    m_out->openPort(index, name.toStdString());
+    m_out->openPort(currentIndex(*m_out, m_outputNames, index), name.toStdString());
     throwReportedError();
+    // JACK makes a new connection live only at a later cycle; a message sent at once can go out before.
+    if (m_out->getCurrentApi() == RtMidi::UNIX_JACK)
+        std::this_thread::sleep_for(std::chrono::milliseconds(jackConnectionDelayMs));
 }
 
 void RtMidiPorts::closeInput()

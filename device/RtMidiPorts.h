@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class RtMidi;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -18,6 +20,8 @@ public:
     ~RtMidiPorts() override;
 
     QString unavailableText() const override { return m_unavailableText; }
+    // Closes the ports and lets go of the library objects; every later operation fails.
+    void release();
     // The back end in use, for the log; empty when none could be created.
     QString apiName() const;
 
@@ -40,10 +44,16 @@ private:
     void ensureAvailable() const;
     // Throws the error the library reported during the last call, if any.
     void throwReportedError();
+    // The name of port `index`, remembered as what the caller saw under that number.
+    std::string portName(RtMidi &api, std::vector<std::string> &seen, unsigned index);
+    // The number that the port seen under `index` has now.
+    static unsigned currentIndex(RtMidi &api, const std::vector<std::string> &seen, unsigned index);
 
     std::unique_ptr<RtMidiIn> m_in;
     std::unique_ptr<RtMidiOut> m_out;
     QString m_unavailableText;
+    std::vector<std::string> m_inputNames;
+    std::vector<std::string> m_outputNames;
     // Set by the library's error callback, which the library calls in place of throwing.
     std::string m_reportedError;
 };

@@ -74,6 +74,9 @@ DeviceManager *DeviceManager::instance()
 
 DeviceManager::DeviceManager(const QString &cataloguePath, QObject *parent) : QObject(parent)
 {
+    // The search thread's reports and the error messages reach the GUI thread queued.
+    qRegisterMetaType<DeviceManager::DeviceNumber>("DeviceManager::DeviceNumber");
+    qRegisterMetaType<DeviceManager::MessageType>("DeviceManager::MessageType");
     loadDevices(cataloguePath);
     AppGlobalVariables *app = AppGlobalVariables::instance();
     app->setWriteDrums(app->readSetting(QStringLiteral("main/writeDrums"), false).toBool());

@@ -50,7 +50,8 @@ class DeviceManager : public QObject
         QString currentDeviceDrumsetName READ currentDeviceDrumsetName NOTIFY currentDeviceDrumsetNameChanged)
 
 public:
-    enum DeviceNumber
+    // A fixed underlying type keeps numbers outside the table (negative ones too) defined values.
+    enum DeviceNumber : int
     {
         MS_50G = 0,
         MS_60B,

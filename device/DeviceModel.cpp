@@ -49,9 +49,10 @@ const QHash<int, QByteArray> roles = {
 
 DeviceModel::DeviceModel(QObject *parent) : QAbstractListModel(parent) {}
 
-int DeviceModel::rowCount(const QModelIndex &) const
+int DeviceModel::rowCount(const QModelIndex &parent) const
 {
-    return m_devices.size();
+    // A list has no children below its rows; views that walk a tree rely on that.
+    return parent.isValid() ? 0 : m_devices.size();
 }
 
 QVariant DeviceModel::data(const QModelIndex &index, int role) const

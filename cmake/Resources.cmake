@@ -22,9 +22,28 @@ function(_kelvara_write_qrc out base prefix)
     configure_file(${out}.tmp ${out} COPYONLY)
 endfunction()
 
+# The sample effect catalogues are not committed (the generation-2 one is megabytes of JSON): they are
+# written at configure time into ${gen}/resources/<tree>/ by the code that also writes every file they
+# name into the bundles (sampledata/effect_catalogues.py), and configuring runs again when it changes.
+set(KELVARA_EFFECT_CATALOGUES
+    effects_zdl/effects_zdl.json effects_zdl/dependencies_zdl.json
+    effects_zd2/effects_zd2.json effects_zd2/common_zd2.json)
+
+function(_kelvara_generate_effect_catalogues out)
+    file(GLOB generator_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sampledata/*.py)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${generator_sources})
+    execute_process(
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/sampledata/effect_catalogues.py --out ${out}
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Writing the sample effect catalogues failed")
+    endif()
+endfunction()
+
 function(kelvara_add_resources target)
     set(gen ${CMAKE_BINARY_DIR}/generated)
     set(qrcs)
+    _kelvara_generate_effect_catalogues(${gen}/resources)
 
     file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/qml/*.qml ${CMAKE_SOURCE_DIR}/qml/*.js
         ${CMAKE_SOURCE_DIR}/qml/qmldir)
@@ -37,6 +56,20 @@ function(kelvara_add_resources target)
         if(tree_files)
             _kelvara_write_qrc(${gen}/${tree}.qrc ${CMAKE_SOURCE_DIR}/resources/${tree} ${tree} ${tree_files})
             list(APPEND qrcs ${gen}/${tree}.qrc)
+        endif()
+        # The generated catalogues of this tree, in a resource file of their own.
+        set(generated_files)
+        foreach(catalogue ${KELVARA_EFFECT_CATALOGUES})
+            if(catalogue MATCHES "^${tree}/")
+                if(EXISTS ${CMAKE_SOURCE_DIR}/resources/${catalogue})
+                    message(FATAL_ERROR "resources/${catalogue} duplicates the generated catalogue")
+                endif()
+                list(APPEND generated_files ${gen}/resources/${catalogue})
+            endif()
+        endforeach()
+        if(generated_files)
+            _kelvara_write_qrc(${gen}/${tree}_generated.qrc ${gen}/resources/${tree} ${tree} ${generated_files})
+            list(APPEND qrcs ${gen}/${tree}_generated.qrc)
         endif()
     endforeach()
 

@@ -72,7 +72,10 @@ def pack(bundle, files, work, out, rcc):
     qrc = work / f"{bundle}.qrc"
     qrc.write_text("\n".join(lines))
     dat = out / f"{bundle}.dat"
-    subprocess.run([rcc, "-binary", "--format-version", "1", str(qrc), "-o", str(dat)], check=True)
+    # Stored uncompressed: the effect bundles hold tens of megabytes, and compressing them would take
+    # most of the build's time (the program maps the bundles and reads them in place).
+    subprocess.run([rcc, "-binary", "--format-version", "1", "--no-compress", str(qrc), "-o", str(dat)],
+                   check=True)
 
 
 def main():

@@ -6,6 +6,7 @@
 #include "catalogue/EffectManager.h"
 #include "device/DeviceManager.h"
 #include "device/DrumManager.h"
+#include "jobs/ThreadManager.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -164,6 +165,11 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
         registerObjectSingleton("DeviceManager", DeviceManager::instance(), report);
         registerObjectSingleton("EffectManager", EffectManager::instance(), report);
         registerObjectSingleton("DrumManager", DrumManager::instance(), report);
+        registerObjectSingleton("ThreadManager", ThreadManager::instance(), report);
+        ThreadManager::instance()->startDeviceSearch();
+        report.deviceSearchStarted = true;
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, ThreadManager::instance(),
+                         &ThreadManager::stopDeviceSearch);
     }
 
     // Connected after the device-search hook, so the search has stopped before the footer is written.

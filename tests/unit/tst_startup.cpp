@@ -162,10 +162,12 @@ void TestStartup::bundleTable()
         QCOMPARE(out.value(QStringLiteral("rootUrl")).toString(), QStringLiteral("qrc:/qml/main.qml"));
         QCOMPARE(out.value(QStringLiteral("rootObjectName")).toString(), QStringLiteral("appMainWindow"));
         QCOMPARE(singletons.mid(0, 3), core);
-        // The catalogue is built after the device table it reads and before the drum sets.
-        QCOMPARE(singletons.mid(3, 3),
+        // The catalogue is built after the device table it reads and before the drum sets; the job
+        // runner comes last and starts the device search.
+        QCOMPARE(singletons.mid(3),
                  QStringList({QStringLiteral("DeviceManager"), QStringLiteral("EffectManager"),
-                              QStringLiteral("DrumManager")}));
+                              QStringLiteral("DrumManager"), QStringLiteral("ThreadManager")}));
+        QVERIFY(out.value(QStringLiteral("deviceSearchStarted")).toBool());
     }
 }
 
@@ -186,6 +188,10 @@ void TestStartup::rootThatFailsExitsMinusOneAndWritesTheFooter()
     QVERIFY2(log.startsWith(QString(53, QLatin1Char('='))), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("\nprogram termination - ")), qPrintable(log));
     QVERIFY(log.endsWith(QLatin1Char('\n') + QString(53, QLatin1Char('='))));
+    // The device search stops before the footer is written.
+    const int stopped = log.lastIndexOf(QStringLiteral("DeviceSearch::stop()"));
+    QVERIFY2(stopped > 0, qPrintable(log));
+    QVERIFY(stopped < log.indexOf(QStringLiteral("\nprogram termination - ")));
 }
 
 void TestStartup::fatalStartWithLogOnWritesHeaderAndFooterOnly()

@@ -1,0 +1,79 @@
+#include "device/DeviceSearch.h"
+
+#include "app/Logger.h"
+#include "device/MidiPorts.h"
+
+#include <QTimer>
+
+DeviceSearch::DeviceSearch(QObject *parent)
+    : QObject(parent), m_midi(this), m_previousCounts(DeviceManager::DeviceCount, 0),
+      m_currentCounts(DeviceManager::DeviceCount, 0)
+{
+}
+
+DeviceSearch::DeviceSearch(std::unique_ptr<MidiPorts> ports, MidiClock *clock, QObject *parent)
+    : QObject(parent), m_midi(std::move(ports), clock, this), m_previousCounts(DeviceManager::DeviceCount, 0),
+      m_currentCounts(DeviceManager::DeviceCount, 0)
+{
+}
+
+DeviceSearch::~DeviceSearch()
+{
+    delete m_timer;
+}
+
+void DeviceSearch::start()
+{
+    Logger *logger = Logger::instance();
+    logger->write(Logger::sectionLine(), false);
+    logger->write(QStringLiteral("DeviceSearch::start"), true);
+    logger->write(Logger::sectionLine(), false);
+    if (!m_timer) {
+        // Without a parent, created here: the timer belongs to the search thread.
+        m_timer = new QTimer();
+        m_timer->setInterval(pollIntervalMs);
+        connect(m_timer, &QTimer::timeout, this, &DeviceSearch::poll);
+        m_previousCounts.fill(0);
+        m_currentCounts.fill(0);
+    }
+    m_timer->start();
+}
+
+void DeviceSearch::stop()
+{
+    Logger::instance()->write(QStringLiteral("DeviceSearch::stop()"), true);
+    if (m_timer)
+        m_timer->stop();
+}
+
+void DeviceSearch::poll()
+{
+    Logger *logger = Logger::instance();
+    m_currentCounts.fill(0);
+    // Without a MIDI library nothing can be counted; say so once rather than on every poll.
+    const QString unavailable = m_midi.unavailableText();
+    if (!unavailable.isEmpty()) {
+        if (!m_unavailableLogged)
+            logger->write(QStringLiteral("midi error - ") + unavailable, true);
+        m_unavailableLogged = true;
+    } else {
+        logger->startBuffering();
+        logger->write(QStringLiteral("\n ----- search for midi devices"), false);
+        m_midi.countConnectedDevices(m_currentCounts);
+        logger->flushBuffer(QStringLiteral("midi-device-search"));
+    }
+
+    for (int i = 0; i < m_currentCounts.size(); ++i) {
+        if (m_currentCounts.at(i) == m_previousCounts.at(i))
+            continue;
+        const auto number = DeviceManager::DeviceNumber(i);
+        if (m_currentCounts.at(i) > m_previousCounts.at(i)) {
+            logger->write(QStringLiteral("signal - device connected"), true);
+            emit deviceConnected(number);
+        } else if (m_currentCounts.at(i) == 0) {
+            logger->write(QStringLiteral("signal - device disconnected"), true);
+            emit deviceDisconected(number);
+        }
+        m_previousCounts[i] = m_currentCounts.at(i);
+    }
+}

@@ -1,0 +1,517 @@
+#include "device/Midi.h"
+
+#include "app/AppGlobalVariables.h"
+#include "app/Logger.h"
+#include "device/Device.h"
+#include "device/MidiClock.h"
+#include "device/MidiPorts.h"
+#include "device/RtMidiPorts.h"
+
+#include <array>
+
+using DeviceDefs::MidiMessage;
+
+namespace {
+const QString inputPortName = QStringLiteral("RtMidi Input");
+const QString outputPortName = QStringLiteral("RtMidi Output");
+const QString pedalPortPrefix = QStringLiteral("ZOOM");
+const QString switchToUpdateMode = QStringLiteral("SwitchToUpdateMode");
+const QString switchToNormalMode = QStringLiteral("SwitchToNormalMode");
+
+// Firmware version bytes of the identity reply: from here to the byte before the final F7.
+constexpr std::size_t identityVersionStart = 10;
+constexpr std::size_t identityMinimumWithVersion = 12;
+constexpr std::size_t identityModelByte = 6;
+constexpr std::size_t identitySubIdByte = 8;
+
+enum Mode
+{
+    NormalMode = 0,
+    UpdateMode = 1,
+    UnknownMode = 2
+};
+
+QString hex(unsigned value)
+{
+    return QString::number(value, 16);
+}
+
+const std::array<quint32, 256> &crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
+const QString Midi::resultOk = QStringLiteral("ok");
+
+Midi::Midi(QObject *parent) : Midi(std::make_unique<RtMidiPorts>(), MidiClock::system(), parent) {}
+
+Midi::Midi(std::unique_ptr<MidiPorts> ports, MidiClock *clock, QObject *parent)
+    : QObject(parent), m_ports(std::move(ports)), m_clock(clock ? clock : MidiClock::system())
+{
+    resetPorts();
+}
+
+Midi::~Midi()
+{
+    closePorts();
+}
+
+QString Midi::unavailableText() const
+{
+    return m_ports->unavailableText();
+}
+
+void Midi::log(const QString &text) const
+{
+    Logger::instance()->write(text, true);
+}
+
+QString Midi::resetPorts()
+{
+    closePorts();
+    try {
+        m_ports->acceptAllMessageTypes();
+    } catch (const MidiPorts::Error &error) {
+        return error.text();
+    }
+    return resultOk;
+}
+
+QStringList Midi::portNames(bool inputs)
+{
+    QStringList names;
+    const unsigned count = inputs ? m_ports->inputPortCount() : m_ports->outputPortCount();
+    for (unsigned i = 0; i < count; ++i)
+        names.append(inputs ? m_ports->inputPortName(i) : m_ports->outputPortName(i));
+    return names;
+}
+
+QVector<Midi::PortPair> Midi::pairPorts(const QStringList &inputNames, const QStringList &outputNames)
+{
+    QVector<PortPair> pairs;
+    int start = 0;
+    for (int in = 0; in < inputNames.size(); ++in) {
+        if (!inputNames.at(in).startsWith(pedalPortPrefix) || start >= outputNames.size())
+            continue;
+        for (int out = start; out < outputNames.size(); ++out) {
+            if (outputNames.at(out).startsWith(pedalPortPrefix)) {
+                pairs.append({unsigned(in), unsigned(out)});
+                start = out + 1;
+                break;
+            }
+        }
+    }
+    return pairs;
+}
+
+QString Midi::openDevice()
+{
+    try {
+        const QStringList inputs = portNames(true);
+        const QStringList outputs = portNames(false);
+        log(QStringLiteral("midiIn port count - ") + QString::number(inputs.size()));
+        log(QStringLiteral("midiOut port count - ") + QString::number(outputs.size()));
+        for (const PortPair &pair : pairPorts(inputs, outputs)) {
+            log(QStringLiteral("inPortName - ") + inputs.at(int(pair.first)) +
+                QStringLiteral(", in port number - ") + QString::number(pair.first));
+            log(QStringLiteral("outPortName - ") + outputs.at(int(pair.second)) +
+                QStringLiteral(", out port number - ") + QString::number(pair.second));
+            if (!openPorts(pair.first, pair.second)) {
+                log(QStringLiteral("Error open device port"));
+                return tr("Error opening device port");
+            }
+            m_fwVersion = checkIdentity();
+            if (!m_fwVersion.isEmpty())
+                return resultOk;
+            // Left open, the next pair could not be opened on these objects and the next check would
+            // again reach this pedal.
+            closePorts();
+        }
+    } catch (const MidiPorts::Error &error) {
+        log(QStringLiteral("midi error - ") + error.text());
+        return error.text();
+    }
+    log(QStringLiteral("no errors, device not found"));
+    return tr("Device not found");
+}
+
+bool Midi::openPorts(unsigned inputIndex, unsigned outputIndex)
+{
+    for (int attempt = 1; attempt <= openAttempts; ++attempt) {
+        try {
+            m_ports->openInput(inputIndex, inputPortName);
+            m_ports->openOutput(outputIndex, outputPortName);
+            return true;
+        } catch (const MidiPorts::Error &error) {
+            log(QStringLiteral("Open midi port error: ") + error.text());
+            // A half-open pair would make the next attempt a no-op on the port already open.
+            closePorts();
+            if (attempt < openAttempts)
+                m_clock->sleep(openRetryPauseMs);
+        }
+    }
+    return false;
+}
+
+QString Midi::checkIdentity()
+{
+    m_outMessage = DeviceDefs::sysexIdentityRequest;
+    sendMessage(&m_outMessage);
+    if (!waitForMessage()) {
+        log(QStringLiteral("read message error"));
+        log(QStringLiteral("out message: ") + messageToText(m_outMessage));
+        return QString();
+    }
+    if (!isZoomIdentityReply(m_inMessage, DeviceDefs::sysexIdentityReply)) {
+        log(QStringLiteral("invalid model number"));
+        log(QStringLiteral("out message: ") + messageToText(m_outMessage));
+        log(QStringLiteral("in message: ") + messageToText(m_inMessage));
+        return QString();
+    }
+    if (m_inMessage.size() < identityMinimumWithVersion || m_inMessage.back() != 0xF7) {
+        log(QStringLiteral("firmware version is absent in identity response"));
+        return QString();
+    }
+    QString version;
+    for (std::size_t i = identityVersionStart; i + 1 < m_inMessage.size(); ++i)
+        version.append(QChar::fromLatin1(char(m_inMessage[i])));
+    log(QStringLiteral("model checked") + QLatin1Char('\n'));
+    return version;
+}
+
+QString Midi::closeDevice()
+{
+    try {
+        m_ports->closeInput();
+        m_ports->closeOutput();
+    } catch (const MidiPorts::Error &error) {
+        log(QStringLiteral("midi error - ") + error.text());
+        return error.text();
+    }
+    return resultOk;
+}
+
+void Midi::closePorts()
+{
+    try {
+        if (m_ports->isInputOpen())
+            m_ports->closeInput();
+        if (m_ports->isOutputOpen())
+            m_ports->closeOutput();
+    } catch (const MidiPorts::Error &) {
+        // Closing is best effort; the destructor of the ports releases the rest.
+    }
+}
+
+QString Midi::sendMessage(const Message *message)
+{
+    if (!message || message->empty())
+        return resultOk;
+    try {
+        m_ports->send(*message);
+    } catch (const MidiPorts::Error &error) {
+        return error.text();
+    }
+    return resultOk;
+}
+
+bool Midi::waitForMessage()
+{
+    m_inMessage.clear();
+    if (!m_ports->unavailableText().isEmpty())
+        return false;
+    for (int poll = 0; poll < pollCount; ++poll) {
+        m_clock->sleep(pollIntervalMs);
+        try {
+            m_ports->takeMessage(m_inMessage);
+        } catch (const MidiPorts::Error &) {
+            m_inMessage.clear();
+        }
+        if (!m_inMessage.empty())
+            return true;
+    }
+    return false;
+}
+
+std::optional<quint8> Midi::currentDeviceId(QString &error) const
+{
+    if (const Device *device = DeviceManager::instance()->currentDevice())
+        return device->id();
+    const int number = int(AppGlobalVariables::instance()->currentDeviceIndex());
+    error = tr("No device record for model number %1").arg(number);
+    log(error);
+    return std::nullopt;
+}
+
+Midi::Message Midi::addressed(const Message &templ, quint8 id)
+{
+    Message message = templ;
+    if (message.size() > std::size_t(DeviceDefs::modelIdByte))
+        message[DeviceDefs::modelIdByte] = id;
+    return message;
+}
+
+QString Midi::queryMode(int &mode)
+{
+    if (!unavailableText().isEmpty())
+        return unavailableText();
+    QString error;
+    const std::optional<quint8> id = currentDeviceId(error);
+    if (!id)
+        return error;
+    m_outMessage = addressed(DeviceDefs::sysexModeRequest, *id);
+    sendMessage(&m_outMessage);
+    if (!waitForMessage())
+        return tr("Device check: response timed out");
+    Message normal = addressed(DeviceDefs::sysexModeReply, *id);
+    normal[DeviceDefs::modeByte] = DeviceDefs::modeNormal;
+    Message update = normal;
+    update[DeviceDefs::modeByte] = DeviceDefs::modeUpdate;
+    mode = m_inMessage == normal ? NormalMode : m_inMessage == update ? UpdateMode : UnknownMode;
+    return resultOk;
+}
+
+QString Midi::checkUpdateMode()
+{
+    int mode = UnknownMode;
+    const QString result = queryMode(mode);
+    if (result != resultOk)
+        return result;
+    return mode == UpdateMode ? resultOk : switchToUpdateMode;
+}
+
+QString Midi::checkNormalMode()
+{
+    int mode = UnknownMode;
+    const QString result = queryMode(mode);
+    if (result != resultOk)
+        return result;
+    return mode == NormalMode ? resultOk : switchToNormalMode;
+}
+
+QString Midi::checkDeviceMode(int &mode)
+{
+    int found = UnknownMode;
+    const QString result = queryMode(found);
+    if (result != resultOk)
+        return result;
+    mode = found;
+    return found == UnknownMode ? tr("Device is in an unknown mode") : resultOk;
+}
+
+void Midi::countConnectedDevices(QVector<int> &counts)
+{
+    try {
+        const QStringList inputs = portNames(true);
+        const QStringList outputs = portNames(false);
+        log(QStringLiteral("inPortCount: ") + QString::number(inputs.size()));
+        log(QStringLiteral("outPortCount: ") + QString::number(outputs.size()));
+        for (int i = 0; i < inputs.size(); ++i)
+            log(QStringLiteral("inPortNumber: %1 ,inPortName: %2").arg(i).arg(inputs.at(i)));
+        for (int i = 0; i < outputs.size(); ++i)
+            log(QStringLiteral("outPortNumber: %1 ,outPortName: %2").arg(i).arg(outputs.at(i)));
+        for (const PortPair &pair : pairPorts(inputs, outputs)) {
+            log(QStringLiteral("ZOOM device found"));
+            log(QStringLiteral("inPortNumber: %1, outPortNumber: %2").arg(pair.first).arg(pair.second));
+            const DeviceManager::DeviceNumber number = identifyDevice(pair.first, pair.second);
+            if (number != DeviceManager::UnknownDevice && int(number) >= 0 && int(number) < counts.size())
+                ++counts[int(number)];
+        }
+    } catch (const MidiPorts::Error &) {
+        closePorts();
+    }
+}
+
+DeviceManager::DeviceNumber Midi::identifyDevice(unsigned inputIndex, unsigned outputIndex)
+{
+    log(QStringLiteral("cheking Zoom Device"));
+    if (!openPorts(inputIndex, outputIndex)) {
+        closePorts();
+        log(QStringLiteral("device port not open") + QLatin1Char('\n'));
+        return DeviceManager::UnknownDevice;
+    }
+    // The first answer may be a stale message of an earlier exchange; the second is the one examined.
+    m_outMessage = DeviceDefs::sysexIdentityRequest;
+    sendMessage(&m_outMessage);
+    bool answered = waitForMessage();
+    if (answered) {
+        sendMessage(&m_outMessage);
+        answered = waitForMessage();
+    }
+    if (!answered) {
+        closePorts();
+        return DeviceManager::UnknownDevice;
+    }
+    log(QStringLiteral("outMessage: ") + messageToText(m_outMessage));
+    log(QStringLiteral("inMessage: ") + messageToText(m_inMessage));
+    if (m_inMessage.size() <= identitySubIdByte) {
+        closePorts();
+        return DeviceManager::UnknownDevice;
+    }
+    const quint8 id = m_inMessage[identityModelByte];
+    const quint8 subId = m_inMessage[identitySubIdByte];
+    if (!isZoomIdentityReply(m_inMessage, DeviceDefs::sysexIdentityReply)) {
+        log(QStringLiteral("unknown device, device number is ") + hex(id) + QLatin1Char(' ') + hex(subId));
+        closePorts();
+        return DeviceManager::UnknownDevice;
+    }
+    DeviceManager *manager = DeviceManager::instance();
+    const DeviceManager::DeviceNumber number = manager->findDevice(id, subId);
+    log(QStringLiteral("cheking Zoom Device - completed"));
+    log(QStringLiteral("deviceId: ") + hex(id) + QStringLiteral(" , deviceSubId: ") + hex(subId));
+    Device *device = number == DeviceManager::UnknownDevice ? nullptr : manager->device(number);
+    if (!device) {
+        log(QStringLiteral("Unknown zoom device"));
+        closePorts();
+        return DeviceManager::UnknownDevice;
+    }
+    log(QStringLiteral("device number: ") + QString::number(int(number)));
+    log(QStringLiteral("device name: ") + device->name());
+
+    if (DeviceManager::isMsPlusDevice(number)) {
+        device->setIsNormalMode(true);
+    } else {
+        m_outMessage = addressed(DeviceDefs::sysexModeRequest, id);
+        sendMessage(&m_outMessage);
+        Message normal = addressed(DeviceDefs::sysexModeReply, id);
+        normal[DeviceDefs::modeByte] = DeviceDefs::modeNormal;
+        device->setIsNormalMode(waitForMessage() && m_inMessage == normal);
+    }
+    closePorts();
+    return number;
+}
+
+bool Midi::isZoomIdentityReply(const Message &reply, const Message &identityReplyTemplate)
+{
+    constexpr std::size_t manufacturerByte = 5;
+    if (reply.size() <= manufacturerByte || identityReplyTemplate.size() < manufacturerByte)
+        return false;
+    for (std::size_t i = 0; i < manufacturerByte; ++i) {
+        if (reply[i] != identityReplyTemplate[i])
+            return false;
+    }
+    return reply[manufacturerByte] == DeviceDefs::manufacturerId;
+}
+
+void Midi::encodeUint14(Message &out, quint32 value)
+{
+    if (value > 0x3FFF)
+        return;
+    out = {static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)};
+}
+
+void Midi::encodeUint32(Message &out, quint32 value)
+{
+    out.clear();
+    for (int shift = 0; shift < 28; shift += 7)
+        out.push_back(static_cast<unsigned char>((value >> shift) & 0x7F));
+    out.push_back(static_cast<unsigned char>(value >> 28));
+}
+
+quint32 Midi::decodeUint32(const Message &bytes)
+{
+    if (bytes.size() != 5)
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= quint32(bytes[std::size_t(i)] & 0x7F) << (7 * i);
+    return value | (quint32(bytes[4]) << 28);
+}
+
+void Midi::encode7BitGroup(const QByteArray &group, QByteArray &out)
+{
+    if (group.size() > 7)
+        return;
+    out.clear();
+    char header = 0;
+    QByteArray data;
+    for (int k = 0; k < group.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(group.at(k));
+        if (byte & 0x80)
+            header = char(header | (1 << (6 - k)));
+        data.append(char(byte & 0x7F));
+    }
+    out.append(header);
+    out.append(data);
+}
+
+void Midi::encode7Bit(const Message &in, Message &out)
+{
+    if (in.empty())
+        return;
+    out.clear();
+    QByteArray packed;
+    for (std::size_t start = 0; start < in.size(); start += 7) {
+        const std::size_t length = std::min<std::size_t>(7, in.size() - start);
+        encode7BitGroup(QByteArray(reinterpret_cast<const char *>(in.data() + start), int(length)), packed);
+        out.insert(out.end(), packed.cbegin(), packed.cend());
+    }
+}
+
+void Midi::decode7Bit(const Message &in, Message &out)
+{
+    if (in.empty())
+        return;
+    out.clear();
+    for (std::size_t start = 0; start < in.size(); start += 8) {
+        const unsigned char header = in[start];
+        const std::size_t end = std::min<std::size_t>(start + 8, in.size());
+        for (std::size_t i = start + 1; i < end; ++i) {
+            const int k = int(i - start - 1);
+            const bool topBit = header & (1 << (6 - k));
+            out.push_back(static_cast<unsigned char>(in[i] | (topBit ? 0x80 : 0x00)));
+        }
+    }
+}
+
+quint32 Midi::crc32(const QByteArray &data)
+{
+    const std::array<quint32, 256> &table = crcTable();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data)
+        crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
+    return crc;
+}
+
+bool Midi::versionLessThan(const QString &a, const QString &b)
+{
+    bool aIsNumber = false;
+    bool bIsNumber = false;
+    const qlonglong left = QString(a).remove(QLatin1Char('.')).toLongLong(&aIsNumber, 10);
+    const qlonglong right = QString(b).remove(QLatin1Char('.')).toLongLong(&bIsNumber, 10);
+    return aIsNumber && bIsNumber && left < right;
+}
+
+QString Midi::messageToText(const Message &message)
+{
+    QString text;
+    for (const unsigned char byte : message)
+        text += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0'));
+    return text;
+}
+
+QString Midi::bytesToHex(const Message &message)
+{
+    return messageToText(message).trimmed();
+}
+
+QString Midi::bytesToText(const Message &message, int pos, int len)
+{
+    if (pos < 0 || len <= 0 || std::size_t(pos) + std::size_t(len) > message.size())
+        return QString();
+    QString text;
+    for (int i = pos; i < pos + len && message[std::size_t(i)] != 0; ++i)
+        text.append(QChar::fromLatin1(char(message[std::size_t(i)])));
+    return text;
+}

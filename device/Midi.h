@@ -1,0 +1,126 @@
+#pragma once
+
+#include "device/DeviceDefs.h"
+#include "device/DeviceManager.h"
+#include "device/MidiPorts.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class MidiClock;
+
+// One connection to a pedal: owns its MIDI ports, finds and identifies the pedal, sends whole
+// system-exclusive messages and waits for the replies by polling the input queue. Every operation
+// blocks and runs in the thread that owns the object; no error of the MIDI library leaves it.
+class Midi : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Message = DeviceDefs::MidiMessage;
+    // An input port number and the output port number paired with it.
+    using PortPair = QPair<unsigned, unsigned>;
+
+    static const QString resultOk;
+
+    // One record of the pedal's effect list file FLST_SEQ.ZT2.
+    static constexpr int flstRecordSize = 26;
+    static constexpr int flstVersionOffset = 13;
+    static constexpr int flstVersionLength = 5;
+    static constexpr int flstInstalledOffset = 18;
+    static constexpr int flstIndexOffset = 19;
+    static constexpr int flstIndexLength = 4;
+    static constexpr int flstTypeOffset = 4;
+
+    // Reply waits poll this often, this many times.
+    static constexpr int pollIntervalMs = 30;
+    static constexpr int pollCount = 60;
+    static constexpr int openAttempts = 3;
+    static constexpr int openRetryPauseMs = 200;
+
+    // The program's ports (the MIDI library) and the real clock.
+    explicit Midi(QObject *parent = nullptr);
+    // Other ports and another clock; the clock must outlive the object.
+    Midi(std::unique_ptr<MidiPorts> ports, MidiClock *clock, QObject *parent = nullptr);
+    ~Midi() override;
+
+    // The library's text when its objects could not be created; empty when the ports work.
+    QString unavailableText() const;
+
+    QString resetPorts();
+    QString openDevice();
+    bool openPorts(unsigned inputIndex, unsigned outputIndex);
+    QString checkIdentity();
+    QString closeDevice();
+    void closePorts();
+    QString firmwareVersion() const { return m_fwVersion; }
+    QString sendMessage(const Message *message);
+    bool waitForMessage();
+    // The message the last wait took from the queue; empty after a wait that found none.
+    const Message &inMessage() const { return m_inMessage; }
+
+    QString checkUpdateMode();
+    QString checkNormalMode();
+    // mode: 0 normal, 1 firmware update, 2 unknown; untouched when the pedal does not answer.
+    QString checkDeviceMode(int &mode);
+    void countConnectedDevices(QVector<int> &counts);
+    DeviceManager::DeviceNumber identifyDevice(unsigned inputIndex, unsigned outputIndex);
+    static bool isZoomIdentityReply(const Message &reply, const Message &identityReplyTemplate);
+    // The pedal's port pairs among these port names, in port order.
+    static QVector<PortPair> pairPorts(const QStringList &inputNames, const QStringList &outputNames);
+
+    static void encodeUint14(Message &out, quint32 value);
+    static void encodeUint32(Message &out, quint32 value);
+    static quint32 decodeUint32(const Message &bytes);
+    static void encode7BitGroup(const QByteArray &group, QByteArray &out);
+    static void encode7Bit(const Message &in, Message &out);
+    static void decode7Bit(const Message &in, Message &out);
+    static quint32 crc32(const QByteArray &data);
+    static bool versionLessThan(const QString &a, const QString &b);
+
+    static QString messageToText(const Message &message);
+    static QString bytesToHex(const Message &message);
+    static QString bytesToText(const Message &message, int pos, int len);
+
+signals:
+    void writeProgress(QString message, float completionPercent);
+    void writeDoubleProgress(QString messageTop, float completionPercentTop, QString messageBottom,
+                             float completionPercentBottom);
+    void readInstalledEffectsProgress(QString message, float completionPercent);
+    void fwChangeProgress(QString message, float completionPercent);
+    void fsWriteProgress(QString message, float completionPercent);
+    void fwWriteProgress(QString message, float completionPercent);
+    void debugLog(QString message);
+    void progress(QString message, float completionPercent);
+    void readAllPatchesProgress(QString message, float completionPercent);
+    void readFileProgress(QString fileName, QString message, float completionPercent);
+    void writeFileProgress(QString fileName, QString message, float completionPercent);
+
+protected:
+    // The model id that every command carries: the current model's record. Empty, with `error` set,
+    // when the current model number has no record, so no command goes out with a made-up id.
+    std::optional<quint8> currentDeviceId(QString &error) const;
+    // A copy of `templ` addressed to the model `id`.
+    static Message addressed(const Message &templ, quint8 id);
+    void log(const QString &text) const;
+    MidiClock *clock() const { return m_clock; }
+
+private:
+    // Sends the mode query to the current model; mode 0 normal, 1 update, 2 other reply.
+    QString queryMode(int &mode);
+    // The names of the input ports, or of the output ports.
+    QStringList portNames(bool inputs);
+
+    Message m_outMessage;
+    Message m_inMessage;
+    QString m_fwVersion;
+    std::unique_ptr<MidiPorts> m_ports;
+    MidiClock *m_clock;
+};

@@ -1,0 +1,3 @@
+#include "device/MidiPorts.h"
+
+MidiPorts::~MidiPorts() = default;

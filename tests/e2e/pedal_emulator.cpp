@@ -1,0 +1,140 @@
+// Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
+// so the program's real MIDI layer can find and identify it.
+//
+//   kelvara_pedal_emulator MODEL [--update]
+//
+// MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
+// open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
+// before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
+
+#include "support/SimulatedPedal.h"
+#include "device/DeviceDefs.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+std::atomic<bool> quitRequested{false};
+
+void requestQuit(int)
+{
+    quitRequested = true;
+}
+
+// The same choice of back end as the program's ports: the default one, else each compiled one in turn.
+template <typename T> std::unique_ptr<T> createMidi(const std::string &clientName)
+{
+    try {
+        return std::make_unique<T>(RtMidi::UNSPECIFIED, clientName);
+    } catch (const RtMidiError &) {
+    }
+    std::vector<RtMidi::Api> apis;
+    RtMidi::getCompiledApi(apis);
+    for (const RtMidi::Api api : apis) {
+        try {
+            return std::make_unique<T>(api, clientName);
+        } catch (const RtMidiError &) {
+        }
+    }
+    return nullptr;
+}
+
+struct Commands
+{
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+void readCommands(Commands *commands)
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "quit")
+            break;
+        std::lock_guard<std::mutex> lock(commands->mutex);
+        commands->lines.push_back(line);
+    }
+    quitRequested = true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kelvara_pedal_emulator MODEL [--update]\n");
+        return 2;
+    }
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    if (!DeviceDefs::deviceNameToNumber.contains(name)) {
+        std::fprintf(stderr, "unknown model: %s\n", argv[1]);
+        return 2;
+    }
+    const bool update = argc > 2 && std::string(argv[2]) == "--update";
+    SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
+                         update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
+
+    std::signal(SIGTERM, requestQuit);
+    std::signal(SIGINT, requestQuit);
+
+    const std::string portName = pedal.portName().toStdString();
+    std::unique_ptr<RtMidiIn> in = createMidi<RtMidiIn>(portName + " (in)");
+    std::unique_ptr<RtMidiOut> out = createMidi<RtMidiOut>(portName);
+    if (!in || !out) {
+        std::fprintf(stderr, "no MIDI back end\n");
+        return 1;
+    }
+    int status = 0;
+    try {
+        in->ignoreTypes(false, false, false);
+        in->openVirtualPort(portName + " MIDI 1");
+        out->openVirtualPort(portName + " MIDI 1");
+        std::printf("ready\n");
+        std::fflush(stdout);
+
+        Commands commands;
+        std::thread reader(readCommands, &commands);
+        reader.detach();
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<unsigned char> message;
+        while (!quitRequested) {
+            {
+                std::lock_guard<std::mutex> lock(commands.mutex);
+                for (const std::string &line : commands.lines) {
+                    if (line == "mode normal" || line == "mode update")
+                        pedal.setMode(line == "mode update" ? SimulatedPedal::Mode::Update
+                                                            : SimulatedPedal::Mode::Normal);
+                    else if (line == "mute" || line == "unmute")
+                        pedal.setNoReply(line == "mute");
+                }
+                commands.lines.clear();
+            }
+            for (in->getMessage(&message); !message.empty(); in->getMessage(&message))
+                pedal.receive(message, clock.elapsed());
+            while (pedal.takeReply(clock.elapsed(), message))
+                out->sendMessage(&message);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } catch (const RtMidiError &error) {
+        std::fprintf(stderr, "midi error: %s\n", error.getMessage().c_str());
+        status = 1;
+    }
+    // Ports first, then the library objects: an unclosed JACK client stalls the server.
+    in->closePort();
+    out->closePort();
+    in.reset();
+    out.reset();
+    // The command reader may still block on stdin; skip the static destructors it would race with.
+    std::_Exit(status);
+}

@@ -515,3 +515,9 @@ QString Midi::bytesToText(const Message &message, int pos, int len)
         text.append(QChar::fromLatin1(char(message[std::size_t(i)])));
     return text;
 }
+
+// --- first-generation patch commands -------------------------------------------------------------
+
+// --- second-generation file commands -------------------------------------------------------------
+
+// --- update-mode flash operations and the firmware change ----------------------------------------

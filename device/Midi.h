@@ -89,6 +89,12 @@ public:
     static QString bytesToHex(const Message &message);
     static QString bytesToText(const Message &message, int pos, int len);
 
+    // --- first-generation patch commands
+
+    // --- second-generation file commands
+
+    // --- update-mode flash operations and the firmware change
+
 signals:
     void writeProgress(QString message, float completionPercent);
     void writeDoubleProgress(QString messageTop, float completionPercentTop, QString messageBottom,
@@ -117,6 +123,12 @@ private:
     QString queryMode(int &mode);
     // The names of the input ports, or of the output ports.
     QStringList portNames(bool inputs);
+
+    // --- first-generation patch commands (private)
+
+    // --- second-generation file commands (private)
+
+    // --- update-mode flash operations (private)
 
     Message m_outMessage;
     Message m_inMessage;

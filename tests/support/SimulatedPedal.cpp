@@ -217,7 +217,16 @@ void SimulatedPedal::handlePcMode(bool on)
     reply(addressed(DeviceDefs::sysexAck));
 }
 
-void SimulatedPedal::handleVendorCommand(const Message &) {}
+void SimulatedPedal::handleVendorCommand(const Message &command)
+{
+    // Each command family answers what it knows and returns whether it took the command.
+    // --- first-generation patch store
+
+    // --- second-generation file system
+
+    // --- update-mode flash
+    Q_UNUSED(command)
+}
 
 void SimulatedPedal::reply(const Message &message)
 {

@@ -104,6 +104,12 @@ private:
     void handleModeQuery();
     void handlePcMode(bool on);
 
+    // --- first-generation patch store (members)
+
+    // --- second-generation file system (members)
+
+    // --- update-mode flash (members)
+
     QString m_name;
     quint8 m_id;
     quint8 m_subId;

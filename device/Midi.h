@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 
 #include <memory>
@@ -93,6 +94,27 @@ public:
 
     // --- second-generation file commands
 
+    // Why the pedal cannot hold this file name, or empty when it can: 1 to 12 printable 7-bit ASCII
+    // characters other than the wildcards * and ?. A name is never cut or changed to fit.
+    static QString pedalFileNameError(const QString &name);
+    // Page count of a pedal file of `bytes` bytes: 4096-byte pages with a 6-byte header.
+    static quint32 pedalFilePages(quint32 bytes);
+    QString onPcMode();
+    QString offPcMode();
+    // Leaves PC mode after work whose result is `result`; the first failure wins.
+    QString finishPcMode(const QString &result);
+    QVariantMap getFileList();
+    QVariantMap getFsUsage();
+    QString getFileSize(const QString &name, int &byteSize, int &pageSize);
+    QVariantMap getFileInfo(const QString &name);
+    // Appends the file to `data`; with `maxBytes` above 0 only the whole blocks that hold that many.
+    QString readFile(const QString &name, QByteArray &data, int maxBytes);
+    QString closeFile();
+    QString deleteFile(const QString &name, bool *notFound = nullptr);
+    QString writeFile(const QString &name, const QByteArray &data);
+    // Copies a pedal file into the local folder given as a file URL, under the same name.
+    QString downloadFile(const QString &name, const QString &folderUrl);
+
     // --- update-mode flash operations and the firmware change
 
 signals:
@@ -127,6 +149,23 @@ private:
     // --- first-generation patch commands (private)
 
     // --- second-generation file commands (private)
+
+    // Puts `request` into the request buffer and sends it; the library's text when sending failed.
+    QString sendRequest(const Message &request);
+    // Sends `request`, pauses `pauseMs` and waits for the reply; false without one.
+    bool exchange(const Message &request, int pauseMs = 0);
+    // The current model's id for a command about the file `name`; the error when the name cannot
+    // travel or the model has no record.
+    QString fileCommandId(const QString &name, quint8 &id) const;
+    QString switchPcMode(const Message &templ);
+    // The open file's blocks; an empty text on success.
+    QString readBlocks(const QString &name, quint8 id, int blocks, int byteSize, QByteArray &data);
+    QString writeBlocks(const QString &name, quint8 id, const QByteArray &data);
+    // `head`, the name's bytes and `tail`, addressed to `id`.
+    static Message namedRequest(const Message &head, const QString &name, const Message &tail, quint8 id);
+    // F0 52 00 id 60 … F7: the frame every file-command reply has.
+    static bool isFileReply(const Message &reply, quint8 id);
+    static void recordExchange(QString &record, bool sent, const Message &message);
 
     // --- update-mode flash operations (private)
 

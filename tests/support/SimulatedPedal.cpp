@@ -223,6 +223,15 @@ void SimulatedPedal::handleVendorCommand(const Message &command)
     // --- first-generation patch store
 
     // --- second-generation file system
+    if (m_mode == Mode::Normal && DeviceDefs::gen2DeviceNameToNumber.contains(m_name)) {
+        QVector<Message> replies;
+        const auto checksum = [this](const QByteArray &data) { return replyChecksum(data); };
+        if (m_fileSystem.handle(command, m_id, checksum, replies)) {
+            for (const Message &message : replies)
+                reply(message);
+            return;
+        }
+    }
 
     // --- update-mode flash
     Q_UNUSED(command)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PedalFileSystem.h"
 #include "device/DeviceDefs.h"
 #include "device/DeviceManager.h"
 
@@ -107,6 +108,13 @@ private:
     // --- first-generation patch store (members)
 
     // --- second-generation file system (members)
+public:
+    // The flash file system; only a second-generation pedal in normal mode answers file commands.
+    PedalFileSystem &fileSystem() { return m_fileSystem; }
+    const PedalFileSystem &fileSystem() const { return m_fileSystem; }
+
+private:
+    PedalFileSystem m_fileSystem;
 
     // --- update-mode flash (members)
 

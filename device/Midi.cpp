@@ -907,10 +907,7 @@ QString Midi::readBlocks(const QString &name, quint8 id, int blocks, int byteSiz
     }
     // A short file would pass for the whole one; more than asked for is not this file either.
     if (read < expected)
-        return tr("Error reading file %1: the device sent %2 of its %3 bytes")
-            .arg(name)
-            .arg(read)
-            .arg(expected);
+        return tr("Error reading file %1: the device sent %2 of %3 bytes").arg(name).arg(read).arg(expected);
     if (read > expected)
         return tr("Invalid response while reading file %1").arg(name);
     return QString();

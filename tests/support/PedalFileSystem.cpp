@@ -268,6 +268,9 @@ bool PedalFileSystem::handle(const Message &command, quint8 id, const Checksum &
     QMutexLocker lock(&m_mutex);
     Fault fault;
     if (takeFault(kind, fault)) {
+        // An answer given in place of the pending one takes its place.
+        if (!fault.silent && kind == Command::RequestResult)
+            m_pendingAnswer.clear();
         if (!fault.silent)
             replies.append(fault.reply.size() > std::size_t(DeviceDefs::modelIdByte) &&
                                    fault.reply[DeviceDefs::modelIdByte] == 0xFF

@@ -72,7 +72,8 @@ public:
 
     // Fault switches, counted from now per kind of command: the `occurrence`-th such command is lost
     // (no answer, nothing done), or answered with `reply` instead (nothing done; a byte 3 of FF becomes
-    // the pedal's id). `refuse` answers the file-command status -1.
+    // the pedal's id; a result request answered so drops the answer it would have given). `refuse`
+    // answers the file-command status -1.
     void silence(Command command, int occurrence = 1);
     void answer(Command command, const Message &reply, int occurrence = 1);
     void refuse(Command command, int occurrence = 1);

@@ -1,11 +1,12 @@
 // Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
 // so the program's real MIDI layer can find and identify it.
 //
-//   kelvara_pedal_emulator MODEL [--update]
+//   kelvara_pedal_emulator MODEL [--update] [--file NAME:BYTES]...
 //
-// MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
-// open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
-// before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
+// MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). Each --file puts a file of that many
+// bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system. It prints "ready" once its
+// ports are open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its
+// ports before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
 
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
@@ -72,7 +73,7 @@ void readCommands(Commands *commands)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kelvara_pedal_emulator MODEL [--update]\n");
+        std::fprintf(stderr, "usage: kelvara_pedal_emulator MODEL [--update] [--file NAME:BYTES]...\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -80,9 +81,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "unknown model: %s\n", argv[1]);
         return 2;
     }
-    const bool update = argc > 2 && std::string(argv[2]) == "--update";
+    bool update = false;
+    QVector<PedalFileSystem::File> files;
+    for (int i = 2; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const QString file = argument == QLatin1String("--file") && i + 1 < argc
+                                 ? QString::fromLocal8Bit(argv[++i])
+                                 : QString();
+        bool sized = false;
+        const int bytes = file.section(QLatin1Char(':'), -1).toInt(&sized);
+        if (argument == QLatin1String("--update")) {
+            update = true;
+        } else if (sized && bytes >= 0 && file.contains(QLatin1Char(':'))) {
+            files.append({file.section(QLatin1Char(':'), 0, -2), PedalFileSystem::pattern(bytes)});
+        } else {
+            std::fprintf(stderr, "bad argument: %s\n", argv[i]);
+            return 2;
+        }
+    }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
+    for (const PedalFileSystem::File &file : files)
+        pedal.fileSystem().addFile(file.name, file.data);
 
     std::signal(SIGTERM, requestQuit);
     std::signal(SIGINT, requestQuit);

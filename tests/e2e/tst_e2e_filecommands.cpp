@@ -1,0 +1,113 @@
+#include "support/PedalEmulatorProcess.h"
+#include "support/PedalFileSystem.h"
+#include "app/AppGlobalVariables.h"
+#include "device/DeviceManager.h"
+#include "device/Midi.h"
+#include "device/RtMidiPorts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QString ok = QStringLiteral("ok");
+
+QVariantList unsignedList(std::initializer_list<quint32> values)
+{
+    QVariantList list;
+    for (const quint32 value : values)
+        list << value;
+    return list;
+}
+} // namespace
+
+// A second-generation file round trip over the real MIDI transport: the program's RtMidi layer on JACK
+// against the pedal emulator's flash file system.
+class TestE2eFileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fileRoundTrip();
+};
+
+void TestE2eFileCommands::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
+    RtMidiPorts ports;
+    QVERIFY2(ports.unavailableText().isEmpty(), qPrintable(ports.unavailableText()));
+    AppGlobalVariables::instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+}
+
+void TestE2eFileCommands::fileRoundTrip()
+{
+    // Plugged in and out again: the JACK back end's teardown shows its races only now and then.
+    for (int round = 0; round < 2; ++round) {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(pedal.start(QStringLiteral(KELVARA_PEDAL_EMULATOR),
+                             {QStringLiteral("G1 Four"), QStringLiteral("--file"),
+                              QStringLiteral("FLST_SEQ.ZT2:78"), QStringLiteral("--file"),
+                              QStringLiteral("EFFECT.ZD2:5000")}),
+                 QString());
+        Midi midi;
+        // The emulator's ports may take a moment to show in the port list.
+        QString opened;
+        for (int attempt = 0; attempt < 20 && opened != ok; ++attempt)
+            opened = midi.openDevice();
+        QCOMPARE(opened, ok);
+        QCOMPARE(midi.onPcMode(), ok);
+
+        const QVariantMap usage = midi.getFsUsage();
+        QCOMPARE(usage.value(QStringLiteral("result")).toString(), ok);
+        QCOMPARE(usage.value(QStringLiteral("fsPageSize")), QVariant(2000u));
+        QCOMPARE(usage.value(QStringLiteral("freePageSize")), QVariant(2000u - 1u - 2u));
+
+        const QStringList seeded = {QStringLiteral("FLST_SEQ.ZT2"), QStringLiteral("EFFECT.ZD2")};
+        QVariantMap list = midi.getFileList();
+        QCOMPARE(list.value(QStringLiteral("result")).toString(), ok);
+        QCOMPARE(list.value(QStringLiteral("fileList")).toStringList(), seeded);
+        QCOMPARE(list.value(QStringLiteral("byteSizeList")).toList(), unsignedList({78, 5000}));
+        QCOMPARE(list.value(QStringLiteral("pageSizeList")).toList(), unsignedList({1, 2}));
+
+        // Block edges: nothing, one byte, one over a block, a file of ten blocks.
+        QStringList written;
+        for (const int size : {0, 1, 512 + 1, 5000}) {
+            const QString name = QStringLiteral("RT%1.ZD2").arg(size);
+            const QByteArray data = PedalFileSystem::pattern(size, size + round);
+            QSignalSpy progress(&midi, &Midi::writeFileProgress);
+            QCOMPARE(midi.writeFile(name, data), ok);
+            QCOMPARE(progress.size(), 1 + (size + 511) / 512);
+            QCOMPARE(progress.last().at(2).toFloat(), size ? 1.0f : 0.0f);
+            written << name;
+
+            const QVariantMap info = midi.getFileInfo(name);
+            QCOMPARE(info.value(QStringLiteral("fileExist")).toBool(), true);
+            QCOMPARE(info.value(QStringLiteral("byteSize")), QVariant(quint32(size)));
+            QByteArray back;
+            QCOMPARE(midi.readFile(name, back, 0), ok);
+            QCOMPARE(back, data);
+        }
+        QByteArray head;
+        QCOMPARE(midi.readFile(QStringLiteral("EFFECT.ZD2"), head, 111), ok);
+        QCOMPARE(head, PedalFileSystem::pattern(5000).left(512));
+
+        list = midi.getFileList();
+        QCOMPARE(list.value(QStringLiteral("fileList")).toStringList(), seeded + written);
+        for (const QString &name : written) {
+            QCOMPARE(midi.deleteFile(name), ok);
+            QCOMPARE(midi.getFileInfo(name).value(QStringLiteral("fileExist")).toBool(), false);
+        }
+        bool notFound = false;
+        QCOMPARE(midi.deleteFile(written.first(), &notFound),
+                 QStringLiteral("File %1 not found").arg(written.first()));
+        QVERIFY(notFound);
+        QCOMPARE(midi.getFileList().value(QStringLiteral("fileList")).toStringList(), seeded);
+        QCOMPARE(midi.finishPcMode(ok), ok);
+        QCOMPARE(midi.closeDevice(), ok);
+        QVERIFY(pedal.stop());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestE2eFileCommands)
+#include "tst_e2e_filecommands.moc"

@@ -592,6 +592,8 @@ bool unpackBlock(const MidiMessage &reply, std::size_t from, std::size_t to, QBy
 
 QString Midi::pedalFileNameError(const QString &name)
 {
+    // A zero byte would end the name early and * or ? would match other files: the pedal would act on
+    // another file than the one named.
     const bool printable = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('*') && c != QLatin1Char('?');
     });
@@ -1021,7 +1023,7 @@ QString Midi::downloadFile(const QString &name, const QString &folderUrl)
         return read;
     QSaveFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return tr("Error writing file %1: %2")
+        return tr("Error writing local file %1: %2")
             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     return resultOk;
 }

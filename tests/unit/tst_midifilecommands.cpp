@@ -1040,7 +1040,7 @@ void TestMidiFileCommands::downloadFile()
     // A folder that is not there: the failure is reported, not passed over.
     const QString gone = QUrl::fromLocalFile(temporary.path() + QStringLiteral("/gone")).toString();
     const QString result = bench.midi->downloadFile(QStringLiteral("FLST_SEQ.ZT2"), gone);
-    QVERIFY2(result.startsWith(QStringLiteral("Error writing file ")), qPrintable(result));
+    QVERIFY2(result.startsWith(QStringLiteral("Error writing local file ")), qPrintable(result));
 }
 
 void TestMidiFileCommands::downloadFileRefusals_data()

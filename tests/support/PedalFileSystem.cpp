@@ -39,9 +39,7 @@ void append(Message &message, const Message &more)
 
 void appendNumber(Message &message, quint32 value)
 {
-    Message bytes;
-    Midi::encodeUint32(bytes, value);
-    append(message, bytes);
+    append(message, PedalFileSystem::number(value));
 }
 
 quint32 numberAt(const Message &message, std::size_t from)
@@ -479,6 +477,13 @@ QByteArray PedalFileSystem::pattern(int size, int seed)
     return data;
 }
 
+PedalFileSystem::Message PedalFileSystem::number(quint32 value)
+{
+    Message bytes;
+    Midi::encodeUint32(bytes, value);
+    return bytes;
+}
+
 PedalFileSystem::Message PedalFileSystem::status(quint8 id, qint32 value)
 {
     Message message = {0xF0, DeviceDefs::manufacturerId, 0x00, id, 0x60, 0x03};
@@ -496,9 +501,8 @@ PedalFileSystem::Message PedalFileSystem::directoryEntry(quint8 id, bool first, 
     std::copy(head.begin(), head.end(), entry.begin());
     const QByteArray bytes = name.toLatin1().left(maxNameBytes);
     std::copy(bytes.begin(), bytes.end(), entry.begin() + long(entryNameByte));
-    Message number;
-    Midi::encodeUint32(number, size);
-    std::copy(number.begin(), number.end(), entry.begin() + long(entrySizeByte));
+    const Message sizeBytes = number(size);
+    std::copy(sizeBytes.begin(), sizeBytes.end(), entry.begin() + long(entrySizeByte));
     entry.back() = 0xF7;
     return entry;
 }
@@ -506,11 +510,10 @@ PedalFileSystem::Message PedalFileSystem::directoryEntry(quint8 id, bool first, 
 PedalFileSystem::Message PedalFileSystem::usageReply(quint8 id, quint32 total, quint32 free)
 {
     Message reply = withId(DeviceDefs::sysexFsUsageReply, id);
-    Message number;
-    Midi::encodeUint32(number, total);
-    std::copy(number.begin(), number.end(), reply.begin() + long(usageTotalByte));
-    Midi::encodeUint32(number, free);
-    std::copy(number.begin(), number.end(), reply.begin() + long(usageFreeByte));
+    const Message totalBytes = number(total);
+    std::copy(totalBytes.begin(), totalBytes.end(), reply.begin() + long(usageTotalByte));
+    const Message freeBytes = number(free);
+    std::copy(freeBytes.begin(), freeBytes.end(), reply.begin() + long(usageFreeByte));
     return reply;
 }
 

@@ -85,6 +85,8 @@ public:
 
     // Deterministic contents with every bit pattern in them, for tests and the pedal emulator.
     static QByteArray pattern(int size, int seed = 0);
+    // A 32-bit number as the protocol sends it: five 7-bit groups, lowest first.
+    static Message number(quint32 value);
     // The pedal's replies, as they go out to the pedal `id`.
     static Message status(quint8 id, qint32 value);
     static Message directoryEntry(quint8 id, bool first, const QString &name, quint32 size);

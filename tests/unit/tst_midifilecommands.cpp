@@ -77,13 +77,6 @@ Message withName(Message head, const char *name)
     return head;
 }
 
-Message numberBytes(quint32 value)
-{
-    Message bytes;
-    Midi::encodeUint32(bytes, value);
-    return bytes;
-}
-
 // The fractions of a progress signal, after checking that every emission names the file and the step.
 QVector<float> fractions(const QSignalSpy &spy, const QString &fileName, const QString &message)
 {
@@ -258,8 +251,9 @@ void TestMidiFileCommands::roundTrip()
         const Message &packet = packets.at(i);
         const int packedSize = block.size() + (block.size() + 6) / 7;
         QCOMPARE(int(packet.size()), 11 + 5 + packedSize + 5 + 2);
-        QCOMPARE(Message(packet.begin() + 11, packet.begin() + 16), numberBytes(quint32(block.size())));
-        QCOMPARE(Message(packet.end() - 7, packet.end() - 2), numberBytes(Midi::crc32(block)));
+        QCOMPARE(Message(packet.begin() + 11, packet.begin() + 16),
+                 PedalFileSystem::number(quint32(block.size())));
+        QCOMPARE(Message(packet.end() - 7, packet.end() - 2), PedalFileSystem::number(Midi::crc32(block)));
         QCOMPARE(Message(packet.end() - 2, packet.end()), midiBytes({0x00, 0xF7}));
         if (block.size() == 512)
             QCOMPARE(int(packet.size()), 609);
@@ -763,7 +757,7 @@ void TestMidiFileCommands::readFailures_data()
     Message lonelyHeader = PedalFileSystem::readData(0xFF, PedalFileSystem::pattern(7), 0);
     lonelyHeader.erase(lonelyHeader.end() - 6, lonelyHeader.end());
     lonelyHeader.push_back(0x00);
-    const Message sum = numberBytes(Midi::crc32(PedalFileSystem::pattern(7)));
+    const Message sum = PedalFileSystem::number(Midi::crc32(PedalFileSystem::pattern(7)));
     lonelyHeader.insert(lonelyHeader.end(), sum.begin(), sum.end());
     lonelyHeader.push_back(0xF7);
     const Message shortBlock = PedalFileSystem::readData(0xFF, PedalFileSystem::pattern(100),

@@ -41,23 +41,16 @@ Message named(const Message &head, const QByteArray &name)
     return message;
 }
 
-Message number(quint32 value)
-{
-    Message bytes;
-    Midi::encodeUint32(bytes, value);
-    return bytes;
-}
-
 // A write packet as the program builds it, with `length` and `checksum` as given.
 Message packet(const QByteArray &block, quint32 length, quint32 checksum)
 {
     Message message = addressed(DeviceDefs::sysexWriteFileData);
-    const Message lengthBytes = number(length);
+    const Message lengthBytes = PedalFileSystem::number(length);
     message.insert(message.end(), lengthBytes.begin(), lengthBytes.end());
     Message packed;
     Midi::encode7Bit(Message(block.begin(), block.end()), packed);
     message.insert(message.end(), packed.begin(), packed.end());
-    const Message sum = number(checksum);
+    const Message sum = PedalFileSystem::number(checksum);
     message.insert(message.end(), sum.begin(), sum.end());
     message.push_back(0x00);
     message.push_back(0xF7);
@@ -100,7 +93,7 @@ void TestPedalFileSystem::repliesByteForByte()
              QVector<Message>{PedalFileSystem::usageReply(id, 2000 * 4090, 2000 * 4090)});
     // Usage: the template with the total at bytes 11 to 15 and the free size at 16 to 20.
     Message usage = addressed(DeviceDefs::sysexFsUsageReply);
-    const Message total = number(2000 * 4090);
+    const Message total = PedalFileSystem::number(2000 * 4090);
     std::copy(total.begin(), total.end(), usage.begin() + 11);
     std::copy(total.begin(), total.end(), usage.begin() + 16);
     QCOMPARE(PedalFileSystem::usageReply(id, 2000 * 4090, 2000 * 4090), usage);
@@ -112,7 +105,7 @@ void TestPedalFileSystem::repliesByteForByte()
     std::copy(head.begin(), head.end(), entry.begin());
     const QByteArray name("FLST_SEQ.ZT2");
     std::copy(name.begin(), name.end(), entry.begin() + 15);
-    const Message size = number(0x12345);
+    const Message size = PedalFileSystem::number(0x12345);
     std::copy(size.begin(), size.end(), entry.begin() + 30);
     entry[35] = 0xF7;
     QCOMPARE(converse(pedal, addressed(DeviceDefs::sysexFileListFirst)), QVector<Message>{entry});
@@ -150,7 +143,8 @@ void TestPedalFileSystem::readDataAndEnd()
     const Message readReply = addressed(DeviceDefs::sysexReadFileReply);
     QCOMPARE(Message(full.at(0).begin(), full.at(0).begin() + 11),
              Message(readReply.begin(), readReply.begin() + 11));
-    QCOMPARE(Message(full.at(0).end() - 6, full.at(0).end() - 1), number(Midi::crc32(file.left(512))));
+    QCOMPARE(Message(full.at(0).end() - 6, full.at(0).end() - 1),
+             PedalFileSystem::number(Midi::crc32(file.left(512))));
     // After the data the pending answer is the status 0 again.
     QCOMPARE(converse(pedal, fetch), QVector<Message>{statusOk});
     converse(pedal, addressed(DeviceDefs::sysexReadFileBlock));
@@ -167,7 +161,7 @@ void TestPedalFileSystem::readDataAndEnd()
     converse(pedal, addressed(DeviceDefs::sysexReadFileBlock));
     const QVector<Message> spoiled = converse(pedal, fetch);
     QCOMPARE(Message(spoiled.at(0).end() - 6, spoiled.at(0).end() - 1),
-             number(Midi::crc32(file.left(512)) ^ 1u));
+             PedalFileSystem::number(Midi::crc32(file.left(512)) ^ 1u));
 }
 
 void TestPedalFileSystem::onlySecondGenerationPedalsInNormalMode()

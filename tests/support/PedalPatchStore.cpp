@@ -28,10 +28,9 @@ bool PedalPatchStore::handle(const Message &command, quint8 id, QVector<Message>
     }
     if (command.size() == 6 && kind == programNumberRequest) {
         // Bank select high and low, then the program change.
-        const QVector<Message> answer = {
+        const QVector<Message> standard = {
             {0xB0, 0x00, 0x00}, {0xB0, 0x20, 0x00}, {0xC0, static_cast<unsigned char>(m_program)}};
-        for (int i = 0; i < m_programNumberReplyCount && i < answer.size(); ++i)
-            replies.append(answer.at(i));
+        replies.append(m_programNumberAnswer.isEmpty() ? standard : m_programNumberAnswer);
         return true;
     }
     if (command.size() == 6 && kind == patchDataRequest) {
@@ -97,10 +96,10 @@ void PedalPatchStore::setPatch(int program, const Message &packed)
     m_patches.insert(program, packed);
 }
 
-void PedalPatchStore::setProgramNumberReplyCount(int count)
+void PedalPatchStore::setProgramNumberAnswer(const QVector<Message> &answer)
 {
     QMutexLocker lock(&m_mutex);
-    m_programNumberReplyCount = count;
+    m_programNumberAnswer = answer;
 }
 
 void PedalPatchStore::setAnswersPatchRequest(bool answers)

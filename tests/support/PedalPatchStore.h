@@ -14,9 +14,6 @@ class PedalPatchStore
 public:
     using Message = DeviceDefs::MidiMessage;
 
-    // The pedal answers the program-number request with this many messages; the last is its program.
-    static constexpr int programNumberReplies = 3;
-
     PedalPatchStore();
 
     // Takes a patch command addressed to model `id` and appends its replies; false for other commands.
@@ -29,8 +26,9 @@ public:
     Message patch(int program) const;
     void setPatch(int program, const Message &packed);
 
-    // Faults: fewer answers to the program-number request; no answer to the patch-data request.
-    void setProgramNumberReplyCount(int count);
+    // Faults: other answers to the program-number request (empty restores the standard three); no
+    // answer to the patch-data request.
+    void setProgramNumberAnswer(const QVector<Message> &answer);
     void setAnswersPatchRequest(bool answers);
 
 private:
@@ -40,6 +38,6 @@ private:
     int m_program = 0;
     bool m_editorMode = false;
     QHash<int, Message> m_patches;
-    int m_programNumberReplyCount = programNumberReplies;
+    QVector<Message> m_programNumberAnswer;
     bool m_answersPatchRequest = true;
 };

@@ -177,6 +177,8 @@ private slots:
     void changeFirmwareChecksEveryPartFirst();
     void completions_data();
     void completions();
+    void pedalRefusesMalformedCommands_data();
+    void pedalRefusesMalformedCommands();
 
 private:
     QTemporaryDir m_dir;
@@ -632,6 +634,91 @@ void TestFlashCommands::completions()
         QCOMPARE(bench.pedal.flash().exitRequested(), true);
         QCOMPARE(bench.signalsOf(signal), acknowledged ? QStringList{completed + " 1"} : QStringList());
     }
+}
+
+Message number(quint32 value)
+{
+    Message bytes;
+    Midi::encodeUint32(bytes, value);
+    return bytes;
+}
+
+Message joined(std::initializer_list<Message> parts)
+{
+    Message message;
+    for (const Message &part : parts)
+        message.insert(message.end(), part.begin(), part.end());
+    return message;
+}
+
+Message eraseCommand(quint32 address, quint32 count)
+{
+    return joined(
+        {midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x0A}), number(address), number(count), midiBytes({0xF7})});
+}
+
+// A block command; `length` is what the header claims, `crcDelta` spoils the checksum.
+Message blockCommand(quint32 address, const QByteArray &data, quint32 length, quint32 crcDelta = 0)
+{
+    Message packed;
+    Midi::encode7Bit(Message(data.cbegin(), data.cend()), packed);
+    Message lengthBytes;
+    Midi::encodeUint14(lengthBytes, length);
+    return joined({midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x02}), number(address), lengthBytes, packed,
+                   number(Midi::crc32(data) + crcDelta), midiBytes({0xF7})});
+}
+
+void TestFlashCommands::pedalRefusesMalformedCommands_data()
+{
+    QTest::addColumn<Message>("command");
+    QTest::addColumn<bool>("updateMode");
+    QTest::addColumn<QVector<Message>>("replies");
+    QTest::addColumn<int>("operations");
+    const QVector<Message> ack{midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x00, 0x00, 0xF7})};
+    const QVector<Message> refusal{midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x00, 0x01, 0xF7})};
+    const QByteArray data = pattern(block);
+    const quint32 end = PedalFlash::defaultSize;
+    Message truncatedErase = eraseCommand(0x1000, page);
+    truncatedErase.erase(truncatedErase.end() - 2);
+    Message shortBlock = blockCommand(0x1000, data, block);
+    shortBlock.erase(shortBlock.end() - 7);
+
+    QTest::newRow("erase") << eraseCommand(0x1000, page) << true << ack << 1;
+    QTest::newRow("erase in normal mode") << eraseCommand(0x1000, page) << false << QVector<Message>() << 0;
+    QTest::newRow("erase of 15 bytes") << truncatedErase << true << refusal << 0;
+    QTest::newRow("erase of nothing") << eraseCommand(0x1000, 0) << true << refusal << 0;
+    QTest::newRow("erase past the end") << eraseCommand(end - page, 2 * page) << true << refusal << 0;
+    QTest::newRow("erase wrapping round") << eraseCommand(0xFFFFF000, 2 * page) << true << refusal << 0;
+    QTest::newRow("block") << blockCommand(0x1000, data, block) << true << ack << 1;
+    QTest::newRow("block with a wrong checksum")
+        << blockCommand(0x1000, data, block, 1) << true << refusal << 0;
+    QTest::newRow("block one byte short") << shortBlock << true << refusal << 0;
+    QTest::newRow("block longer than it says")
+        << blockCommand(0x1000, data, block - 1) << true << refusal << 0;
+    QTest::newRow("block of length 0") << blockCommand(0x1000, QByteArray(), 0) << true << refusal << 0;
+    QTest::newRow("block past the end") << blockCommand(end - 1024, data, block) << true << refusal << 0;
+    QTest::newRow("block head alone")
+        << midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x02, 0xF7}) << true << refusal << 0;
+    QTest::newRow("exit") << midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x04, 0xF7}) << true << ack << 0;
+    QTest::newRow("exit with a stray byte")
+        << midiBytes({0xF0, 0x52, 0x00, g1FourId, 0x04, 0x00, 0xF7}) << true << QVector<Message>() << 0;
+}
+
+void TestFlashCommands::pedalRefusesMalformedCommands()
+{
+    QFETCH(Message, command);
+    QFETCH(bool, updateMode);
+    QFETCH(QVector<Message>, replies);
+    QFETCH(int, operations);
+    SimulatedPedal pedal(DeviceManager::G1_Four,
+                         updateMode ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
+    pedal.receive(command, 0);
+    QVector<Message> received;
+    Message reply;
+    while (pedal.takeReply(0, reply))
+        received.append(reply);
+    QCOMPARE(received, replies);
+    QCOMPARE(pedal.flash().operations().size(), operations);
 }
 
 QTEST_GUILESS_MAIN(TestFlashCommands)

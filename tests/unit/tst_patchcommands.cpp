@@ -113,31 +113,39 @@ void TestPatchCommands::saveAndRestoreRoundTrip()
 
 void TestPatchCommands::saveFailures_data()
 {
-    QTest::addColumn<int>("programReplies");
+    QTest::addColumn<Messages>("programAnswer");
+    QTest::addColumn<bool>("silent");
     QTest::addColumn<bool>("answersPatchRequest");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("program");
     QTest::addColumn<Messages>("sent");
+    const Message bank = midiBytes({0xB0, 0x00, 0x00});
     QTest::newRow("two answers to the program request")
-        << 2 << true << noProgramNumber << -1 << Messages({editorOn, programRequest});
-    QTest::newRow("no answer to the program request")
-        << 0 << true << noProgramNumber << -1 << Messages({editorOn, programRequest});
-    QTest::newRow("no patch data") << 3 << false << patchTimedOut << 5
+        << Messages({bank, bank}) << false << true << noProgramNumber << -1
+        << Messages({editorOn, programRequest});
+    QTest::newRow("a third answer of one byte")
+        << Messages({bank, bank, midiBytes({0xC0})}) << false << true << noProgramNumber << -1
+        << Messages({editorOn, programRequest});
+    QTest::newRow("a silent pedal") << Messages() << true << true << noProgramNumber << -1
+                                    << Messages({editorOn, programRequest});
+    QTest::newRow("no patch data") << Messages() << false << false << patchTimedOut << 5
                                    << Messages(
                                           {editorOn, programRequest, midiBytes({0xC0, 49}), patchRequest});
 }
 
 void TestPatchCommands::saveFailures()
 {
-    QFETCH(int, programReplies);
+    QFETCH(Messages, programAnswer);
+    QFETCH(bool, silent);
     QFETCH(bool, answersPatchRequest);
     QFETCH(QString, result);
     QFETCH(int, program);
     QFETCH(Messages, sent);
     Bench bench;
     QVERIFY(bench.open());
-    bench.pedal.patchStore().setProgramNumberReplyCount(programReplies);
+    bench.pedal.patchStore().setProgramNumberAnswer(programAnswer);
     bench.pedal.patchStore().setAnswersPatchRequest(answersPatchRequest);
+    bench.pedal.setNoReply(silent);
     int savedProgram = -1;
     Message patch;
     QCOMPARE(bench.midi->saveCurrentPatch(savedProgram, patch), result);
@@ -147,6 +155,7 @@ void TestPatchCommands::saveFailures()
 
     // Whatever the save left, the restore ends editor mode and closes the ports.
     bench.pedal.clearCommandLog();
+    bench.pedal.setNoReply(false);
     bench.midi->restoreCurrentPatch(savedProgram, patch);
     QCOMPARE(bench.pedal.patchStore().program(), 5);
     QVERIFY(!bench.pedal.patchStore().isEditorMode());

@@ -597,7 +597,7 @@ constexpr std::size_t flashAddressByte = 5;
 constexpr std::size_t eraseCountByte = 10;
 constexpr std::size_t blockLengthByte = 10;
 
-void putBytes(Midi::Message &message, std::size_t at, const Midi::Message &bytes)
+void putFlashField(Midi::Message &message, std::size_t at, const Midi::Message &bytes)
 {
     std::copy(bytes.begin(), bytes.end(), message.begin() + std::ptrdiff_t(at));
 }
@@ -656,9 +656,9 @@ QString Midi::eraseFlash(uint address, uint byteCount, const QString &message, f
     m_outMessage = addressed(DeviceDefs::sysexEraseFlash, *id);
     Message number;
     encodeUint32(number, address);
-    putBytes(m_outMessage, flashAddressByte, number);
+    putFlashField(m_outMessage, flashAddressByte, number);
     encodeUint32(number, byteCount);
-    putBytes(m_outMessage, eraseCountByte, number);
+    putFlashField(m_outMessage, eraseCountByte, number);
     sendMessage(&m_outMessage);
 
     // A large area takes the pedal most of a minute; reporting in slices keeps the job's watchdog quiet.
@@ -682,9 +682,9 @@ QString Midi::sendFlashBlock(quint8 id, uint address, const QByteArray &data)
     m_outMessage = addressed(DeviceDefs::sysexWriteDataHeader, id);
     Message number;
     encodeUint32(number, address);
-    putBytes(m_outMessage, flashAddressByte, number);
+    putFlashField(m_outMessage, flashAddressByte, number);
     encodeUint14(number, flashBlockSize);
-    putBytes(m_outMessage, blockLengthByte, number);
+    putFlashField(m_outMessage, blockLengthByte, number);
     Message packed;
     encode7Bit(Message(block.cbegin(), block.cend()), packed);
     m_outMessage.insert(m_outMessage.end(), packed.begin(), packed.end());

@@ -435,6 +435,8 @@ void TestFlashCommands::writeFsSizes()
              Operations({{Operation::Erase, g1FourFsOffset, quint32(erasedPages * page)},
                          {Operation::Write, g1FourFsOffset, quint32(blocks * block)}}));
     QCOMPARE(bench.pedal.flash().read(g1FourFsOffset, quint32(size)), data);
+    QCOMPARE(bench.clock.slept(), qint64(erasedPages * 50 + 600 + Midi::pollIntervalMs + 100 +
+                                         blocks * Midi::pollIntervalMs + 2 * 100));
     const QStringList reports = bench.signalsOf("fsWriteProgress");
     QCOMPARE(reports.first(), QStringLiteral("Start writing FS 0"));
     QCOMPARE(reports.at(1), QStringLiteral("Erasing flash memory for FS.bin 0"));
@@ -520,6 +522,7 @@ void TestFlashCommands::changeFirmwareLayout()
 
     Operations expected;
     int pages = 0;
+    qint64 slept = 100;
     for (const QString &part : parts) {
         const QString file = part == "mainInfo" ? device->fwMainInfoFile()
                              : part == "main"   ? device->fwMainFile()
@@ -536,7 +539,11 @@ void TestFlashCommands::changeFirmwareLayout()
         expected.append({Operation::Erase, offset, quint32(partPages * page)});
         expected.append({Operation::Write, offset, quint32(data.size())});
         pages += partPages;
+        // The erase pause and its reply, 100 ms, one reply per block, 100 ms.
+        slept += partPages * 50 + 600 + Midi::pollIntervalMs + 100 +
+                 (data.size() / block) * Midi::pollIntervalMs + 100;
     }
+    QCOMPARE(bench.clock.slept(), slept);
     QCOMPARE(pages, totalPages);
     QCOMPARE(merged(bench.pedal.flash().operations()), expected);
 

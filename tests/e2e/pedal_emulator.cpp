@@ -1,11 +1,12 @@
 // Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
 // so the program's real MIDI layer can find and identify it.
 //
-//   kelvara_pedal_emulator MODEL [--update]
+//   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE]
 //
 // MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
 // before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
+// With --flash-dump it writes the pedal's whole flash to FILE once its ports are closed.
 
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
@@ -72,7 +73,7 @@ void readCommands(Commands *commands)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kelvara_pedal_emulator MODEL [--update]\n");
+        std::fprintf(stderr, "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE]\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -80,7 +81,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "unknown model: %s\n", argv[1]);
         return 2;
     }
-    const bool update = argc > 2 && std::string(argv[2]) == "--update";
+    bool update = false;
+    QString flashDump;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--update")
+            update = true;
+        else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc)
+            flashDump = QString::fromLocal8Bit(argv[++i]);
+    }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
 
@@ -135,6 +143,10 @@ int main(int argc, char **argv)
     out->closePort();
     in.reset();
     out.reset();
+    if (!flashDump.isEmpty() && !pedal.flash().save(flashDump)) {
+        std::fprintf(stderr, "cannot write the flash to %s\n", qPrintable(flashDump));
+        status = 1;
+    }
     // The command reader may still block on stdin; skip the static destructors it would race with.
     std::_Exit(status);
 }

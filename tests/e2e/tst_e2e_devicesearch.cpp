@@ -1,3 +1,4 @@
+#include "PedalEmulatorProcess.h"
 #include "app/AppGlobalVariables.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
@@ -5,54 +6,12 @@
 #include "device/Midi.h"
 #include "device/RtMidiPorts.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-// One emulated pedal: a pedal-emulator process with its two MIDI ports.
-class Emulator
-{
-public:
-    ~Emulator() { stop(); }
-
-    // Starts the process and waits until its ports are open; the error text, or empty.
-    QString start(const QString &model, bool updateMode)
-    {
-        QStringList arguments{model};
-        if (updateMode)
-            arguments << QStringLiteral("--update");
-        m_process.start(QStringLiteral(KELVARA_PEDAL_EMULATOR), arguments);
-        if (!m_process.waitForStarted(30000))
-            return m_process.errorString();
-        QByteArray output;
-        while (!output.contains("ready\n")) {
-            if (!m_process.waitForReadyRead(30000))
-                return QStringLiteral("emulator gave no ready line: ") +
-                       QString::fromLocal8Bit(m_process.readAllStandardError());
-            output += m_process.readAllStandardOutput();
-        }
-        return QString();
-    }
-
-    // Unplugs the pedal: the emulator closes its ports and exits.
-    bool stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        m_process.write("quit\n");
-        m_process.closeWriteChannel();
-        if (m_process.waitForFinished(30000))
-            return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-        m_process.kill();
-        m_process.waitForFinished(30000);
-        return false;
-    }
-
-private:
-    QProcess m_process;
-};
+using Emulator = PedalEmulatorProcess;
 
 // The search's reports, collected poll by poll.
 struct Reports

@@ -2,6 +2,8 @@
 
 #include "device/DeviceDefs.h"
 #include "device/DeviceManager.h"
+#include "PedalFlash.h"
+#include "PedalPatchStore.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -105,10 +107,22 @@ private:
     void handlePcMode(bool on);
 
     // --- first-generation patch store (members)
+public:
+    PedalPatchStore &patchStore() { return m_patchStore; }
+
+private:
+    // Queues the replies a command family gave.
+    void replyAll(const QVector<Message> &messages);
+    PedalPatchStore m_patchStore;
 
     // --- second-generation file system (members)
 
     // --- update-mode flash (members)
+public:
+    PedalFlash &flash() { return m_flash; }
+
+private:
+    PedalFlash m_flash;
 
     QString m_name;
     quint8 m_id;

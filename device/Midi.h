@@ -92,6 +92,15 @@ public:
 
     // --- first-generation patch commands
 
+    // The program the pedal is left on while the reader tries its test patches.
+    static constexpr int testProgram = 49;
+    // Puts the pedal into editor mode, notes its program and that program's patch data, and leaves it on
+    // the test program. On failure the arguments keep what the steps before the failure set.
+    QString saveCurrentPatch(int &programNumber, Message &patchData);
+    // Sends the kept patch back, returns to the noted program (none for -1), leaves editor mode and
+    // closes the ports.
+    void restoreCurrentPatch(const int &programNumber, const Message &patchData);
+
     // --- second-generation file commands
 
     // Why the pedal cannot hold this file name, or empty when it can: 1 to 12 printable 7-bit ASCII
@@ -116,6 +125,36 @@ public:
     QString downloadFile(const QString &name, const QString &folderUrl);
 
     // --- update-mode flash operations and the firmware change
+
+    static constexpr int flashPageSize = 4096;
+    static constexpr int flashBlockSize = 2048;
+    // Sizes of an image file that writeFs and writeFw accept, both inclusive.
+    static constexpr qint64 imageMinimumSize = 0xB000;
+    static constexpr qint64 imageMaximumSize = 0x8000000;
+    // The pedal erases for this long before its acknowledgement is awaited.
+    static constexpr int erasePauseMs = 600;
+    static constexpr int erasePausePerPageMs = 50;
+    // Longest stretch of an erase pause without a progress report: the reports keep a job's watchdog
+    // from firing while the pedal is still erasing.
+    static constexpr int erasePauseReportMs = 1000;
+
+    // Blocks needed for `bytes`; a short last block is padded with erased bytes (FF).
+    static int flashBlockCount(qint64 bytes);
+    static int flashPageCount(qint64 bytes);
+
+    QString eraseFlash(uint address, uint byteCount, const QString &message, float completionPercent);
+    QString transferData(uint address, const QByteArray &data, bool withProgress);
+    // Counts one written page in `donePages` per two blocks, and the last page when it is partly filled.
+    QString writeFlashData(uint address, const QByteArray &data, const QString &name, int totalPages,
+                           int &donePages);
+    // Rewrites the target model's firmware parts; every part is read and checked before the first erase.
+    QString changeFirmware(DeviceManager::DeviceNumber target);
+    QString writeFs(const QString &fileUrl);
+    QString writeFw(const QString &fileUrl, uint offset);
+    QString exitUpdateMode();
+    QString completeFirmwareChange();
+    QString completeFsWrite();
+    QString completeFwWrite();
 
 signals:
     void writeProgress(QString message, float completionPercent);
@@ -168,6 +207,28 @@ private:
     static void recordExchange(QString &record, bool sent, const Message &message);
 
     // --- update-mode flash operations (private)
+
+    using ProgressSignal = void (Midi::*)(QString, float);
+    // What distinguishes writing a file-system image from writing a firmware image.
+    struct ImageWrite
+    {
+        ProgressSignal signal;
+        QString name;
+        QString startText;
+        QString tooSmallText;
+        QString tooLargeText;
+        QString erasingText;
+        QString completedText;
+        bool logSteps;
+    };
+
+    // Sends one block (a short one padded with FF) and tests the acknowledgement.
+    QString sendFlashBlock(quint8 id, uint address, const QByteArray &data);
+    bool isAcknowledgement(quint8 id) const;
+    // Reads an image file and checks its size; an error text, or empty.
+    QString readImage(const QString &fileUrl, const ImageWrite &write, QByteArray &data) const;
+    QString writeImage(const QByteArray &data, uint offset, const ImageWrite &write);
+    QString leaveUpdateMode(ProgressSignal signal, const QString &completedText, const QString &errorText);
 
     Message m_outMessage;
     Message m_inMessage;

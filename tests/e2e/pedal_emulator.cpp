@@ -1,12 +1,13 @@
 // Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
 // so the program's real MIDI layer can find and identify it.
 //
-//   kelvara_pedal_emulator MODEL [--update] [--file NAME:BYTES]...
+//   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
 //
-// MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). Each --file puts a file of that many
-// bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system. It prints "ready" once its
-// ports are open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its
-// ports before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
+// MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
+// open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
+// before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
+// With --flash-dump it writes the pedal's whole flash to FILE once its ports are closed. Each --file puts
+// a file of that many bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system.
 
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
@@ -73,7 +74,9 @@ void readCommands(Commands *commands)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kelvara_pedal_emulator MODEL [--update] [--file NAME:BYTES]...\n");
+        std::fprintf(
+            stderr,
+            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -82,21 +85,22 @@ int main(int argc, char **argv)
         return 2;
     }
     bool update = false;
+    QString flashDump;
     QVector<PedalFileSystem::File> files;
     for (int i = 2; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        const QString file = argument == QLatin1String("--file") && i + 1 < argc
-                                 ? QString::fromLocal8Bit(argv[++i])
-                                 : QString();
-        bool sized = false;
-        const int bytes = file.section(QLatin1Char(':'), -1).toInt(&sized);
-        if (argument == QLatin1String("--update")) {
+        if (std::string(argv[i]) == "--update") {
             update = true;
-        } else if (sized && bytes >= 0 && file.contains(QLatin1Char(':'))) {
+        } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
+            flashDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
+            const QString file = QString::fromLocal8Bit(argv[++i]);
+            bool sized = false;
+            const int bytes = file.section(QLatin1Char(':'), -1).toInt(&sized);
+            if (!sized || bytes < 0 || !file.contains(QLatin1Char(':'))) {
+                std::fprintf(stderr, "bad --file argument: %s\n", argv[i]);
+                return 2;
+            }
             files.append({file.section(QLatin1Char(':'), 0, -2), PedalFileSystem::pattern(bytes)});
-        } else {
-            std::fprintf(stderr, "bad argument: %s\n", argv[i]);
-            return 2;
         }
     }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
@@ -155,6 +159,10 @@ int main(int argc, char **argv)
     out->closePort();
     in.reset();
     out.reset();
+    if (!flashDump.isEmpty() && !pedal.flash().save(flashDump)) {
+        std::fprintf(stderr, "cannot write the flash to %s\n", qPrintable(flashDump));
+        status = 1;
+    }
     // The command reader may still block on stdin; skip the static destructors it would race with.
     std::_Exit(status);
 }

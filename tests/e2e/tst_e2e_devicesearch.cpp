@@ -1,4 +1,4 @@
-#include "support/PedalEmulatorProcess.h"
+#include "PedalEmulatorProcess.h"
 #include "app/AppGlobalVariables.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
@@ -11,18 +11,7 @@
 #include <memory>
 
 namespace {
-// One emulated pedal of this model, in normal or update mode.
-class Emulator : public PedalEmulatorProcess
-{
-public:
-    QString start(const QString &model, bool updateMode)
-    {
-        QStringList arguments{model};
-        if (updateMode)
-            arguments << QStringLiteral("--update");
-        return PedalEmulatorProcess::start(QStringLiteral(KELVARA_PEDAL_EMULATOR), arguments);
-    }
-};
+using Emulator = PedalEmulatorProcess;
 
 // The search's reports, collected poll by poll.
 struct Reports

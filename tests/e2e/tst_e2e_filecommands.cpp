@@ -1,4 +1,4 @@
-#include "support/PedalEmulatorProcess.h"
+#include "PedalEmulatorProcess.h"
 #include "support/PedalFileSystem.h"
 #include "app/AppGlobalVariables.h"
 #include "device/DeviceManager.h"
@@ -45,10 +45,9 @@ void TestE2eFileCommands::fileRoundTrip()
     // Plugged in and out again: the JACK back end's teardown shows its races only now and then.
     for (int round = 0; round < 2; ++round) {
         PedalEmulatorProcess pedal;
-        QCOMPARE(pedal.start(QStringLiteral(KELVARA_PEDAL_EMULATOR),
-                             {QStringLiteral("G1 Four"), QStringLiteral("--file"),
-                              QStringLiteral("FLST_SEQ.ZT2:78"), QStringLiteral("--file"),
-                              QStringLiteral("EFFECT.ZD2:5000")}),
+        QCOMPARE(pedal.start(QStringLiteral("G1 Four"), false,
+                             {QStringLiteral("--file"), QStringLiteral("FLST_SEQ.ZT2:78"),
+                              QStringLiteral("--file"), QStringLiteral("EFFECT.ZD2:5000")}),
                  QString());
         Midi midi;
         // The emulator's ports may take a moment to show in the port list.

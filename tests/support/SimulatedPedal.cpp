@@ -164,6 +164,11 @@ void SimulatedPedal::receive(const Message &message, qint64 now)
     }
     if (m_disconnectAfter > 0)
         --m_disconnectAfter;
+    // A program change asks for no reply: the pedal follows it even while it is silent.
+    if (message.size() == 2 && (message[0] & 0xF0) == 0xC0) {
+        m_patchStore.programChange(message[1]);
+        return;
+    }
     if (m_noReply)
         return;
 
@@ -221,20 +226,28 @@ void SimulatedPedal::handleVendorCommand(const Message &command)
 {
     // Each command family answers what it knows and returns whether it took the command.
     // --- first-generation patch store
+    QVector<Message> patchReplies;
+    if (m_mode == Mode::Normal && m_patchStore.handle(command, m_id, patchReplies))
+        return replyAll(patchReplies);
 
     // --- second-generation file system
     if (m_mode == Mode::Normal && DeviceDefs::gen2DeviceNameToNumber.contains(m_name)) {
-        QVector<Message> replies;
+        QVector<Message> fileReplies;
         const auto checksum = [this](const QByteArray &data) { return replyChecksum(data); };
-        if (m_fileSystem.handle(command, m_id, checksum, replies)) {
-            for (const Message &message : replies)
-                reply(message);
-            return;
-        }
+        if (m_fileSystem.handle(command, m_id, checksum, fileReplies))
+            return replyAll(fileReplies);
     }
 
     // --- update-mode flash
-    Q_UNUSED(command)
+    QVector<Message> flashReplies;
+    if (m_mode == Mode::Update && m_flash.handle(command, m_id, flashReplies))
+        return replyAll(flashReplies);
+}
+
+void SimulatedPedal::replyAll(const QVector<Message> &messages)
+{
+    for (const Message &message : messages)
+        reply(message);
 }
 
 void SimulatedPedal::reply(const Message &message)

@@ -3,6 +3,8 @@
 #include "PedalFileSystem.h"
 #include "device/DeviceDefs.h"
 #include "device/DeviceManager.h"
+#include "PedalFlash.h"
+#include "PedalPatchStore.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -106,6 +108,13 @@ private:
     void handlePcMode(bool on);
 
     // --- first-generation patch store (members)
+public:
+    PedalPatchStore &patchStore() { return m_patchStore; }
+
+private:
+    // Queues the replies a command family gave.
+    void replyAll(const QVector<Message> &messages);
+    PedalPatchStore m_patchStore;
 
     // --- second-generation file system (members)
 public:
@@ -117,6 +126,11 @@ private:
     PedalFileSystem m_fileSystem;
 
     // --- update-mode flash (members)
+public:
+    PedalFlash &flash() { return m_flash; }
+
+private:
+    PedalFlash m_flash;
 
     QString m_name;
     quint8 m_id;

@@ -2,10 +2,311 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>EffectManager</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+</context>
+<context>
+    <name>EffectModel</name>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Закрепить</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Индекс</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+</context>
+<context>
     <name>FatalErrorWindow</name>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>Midi</name>
+    <message>
+        <source>Error opening device port</source>
+        <translation>Ошибка открытия порта устройства</translation>
+    </message>
+    <message>
+        <source>Device not found</source>
+        <translation>Устройство не найдено</translation>
+    </message>
+    <message>
+        <source>No device record for model number %1</source>
+        <translation>Нет описания устройства для модели номер %1</translation>
+    </message>
+    <message>
+        <source>Device check: response timed out</source>
+        <translation>Проверка устройства: время ожидания ответа истекло</translation>
+    </message>
+    <message>
+        <source>Device is in an unknown mode</source>
+        <translation>Устройство в неизвестном режиме</translation>
+    </message>
+    <message>
+        <source>Error requesting current patch number</source>
+        <translation>Ошибка запроса номера текущего патча</translation>
+    </message>
+    <message>
+        <source>Device response timed out</source>
+        <translation>Время ожидания ответа устройства истекло</translation>
+    </message>
+    <message>
+        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+    </message>
+    <message>
+        <source>No answer from device - Get File List</source>
+        <translation>Нет ответа от устройства - получение списка файлов</translation>
+    </message>
+    <message>
+        <source>Invalid Get File Size response</source>
+        <translation>Неверный ответ на запрос размера файла</translation>
+    </message>
+    <message>
+        <source>File %1 not found</source>
+        <translation>Файл %1 не найден</translation>
+    </message>
+    <message>
+        <source>Reading file</source>
+        <translation>Чтение файла</translation>
+    </message>
+    <message>
+        <source>Error reading file %1</source>
+        <translation>Ошибка чтения файла %1</translation>
+    </message>
+    <message>
+        <source>Invalid response while reading file %1</source>
+        <translation>Неверный ответ при чтении файла %1</translation>
+    </message>
+    <message>
+        <source>Checksum error</source>
+        <translation>Ошибка контрольной суммы</translation>
+    </message>
+    <message>
+        <source>Error reading file %1: the device sent %2 of %3 bytes</source>
+        <translation>Ошибка чтения файла %1: устройство передало %2 из %3 байт</translation>
+    </message>
+    <message>
+        <source>No answer from device - close File 1</source>
+        <translation>Нет ответа от устройства - закрытие файла 1</translation>
+    </message>
+    <message>
+        <source>No answer from device - close File 2</source>
+        <translation>Нет ответа от устройства - закрытие файла 2</translation>
+    </message>
+    <message>
+        <source>Deleting file: no response from device</source>
+        <translation>Удаление файла: нет ответа от устройства</translation>
+    </message>
+    <message>
+        <source>Error deleting file %1</source>
+        <translation>Ошибка удаления файла %1</translation>
+    </message>
+    <message>
+        <source>Writing file, setting file name: device response timed out</source>
+        <translation>Запись файла, установка имени файла: время ожидания ответа устройства истекло</translation>
+    </message>
+    <message>
+        <source>Error writing file %1: invalid file name or file already exists</source>
+        <translation>Ошибка записи файла %1: неверное имя файла или файл уже существует</translation>
+    </message>
+    <message>
+        <source>Write file</source>
+        <translation>Запись файла</translation>
+    </message>
+    <message>
+        <source>Error writing file %1</source>
+        <translation>Ошибка записи файла %1</translation>
+    </message>
+    <message>
+        <source>Write error: bad packet</source>
+        <translation>Ошибка записи: неверный пакет</translation>
+    </message>
+    <message>
+        <source>Not a local folder: %1</source>
+        <translation>Не локальная папка: %1</translation>
+    </message>
+    <message>
+        <source>The file name %1 would leave the chosen folder</source>
+        <translation>Имя файла %1 выходит за пределы выбранной папки</translation>
+    </message>
+    <message>
+        <source>Error writing local file %1: %2</source>
+        <translation>Ошибка записи локального файла %1: %2</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory: device response timed out</source>
+        <translation>Стирание флеш-памяти: время ожидания ответа устройства истекло</translation>
+    </message>
+    <message>
+        <source>Error erasing flash memory</source>
+        <translation>Ошибка стирания флеш-памяти</translation>
+    </message>
+    <message>
+        <source>Data transfer: device response timed out</source>
+        <translation>Передача данных: время ожидания ответа устройства истекло</translation>
+    </message>
+    <message>
+        <source>Write error</source>
+        <translation>Ошибка записи</translation>
+    </message>
+    <message>
+        <source>Starting data transfer</source>
+        <translation>Начало передачи данных</translation>
+    </message>
+    <message>
+        <source>Data transfer</source>
+        <translation>Передача данных</translation>
+    </message>
+    <message>
+        <source>Starting data transfer - </source>
+        <translation>Начало передачи данных - </translation>
+    </message>
+    <message>
+        <source>Data transfer - </source>
+        <translation>Передача данных - </translation>
+    </message>
+    <message>
+        <source>Start changing firmware</source>
+        <translation>Начало смены прошивки</translation>
+    </message>
+    <message>
+        <source>Error opening Main_Info.bin from resources</source>
+        <translation>Ошибка открытия Main_Info.bin из ресурсов</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for Main_Info.bin</source>
+        <translation>Стирание флеш-памяти для Main_Info.bin</translation>
+    </message>
+    <message>
+        <source>Error opening Main.bin from resources</source>
+        <translation>Ошибка открытия Main.bin из ресурсов</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for Main.bin</source>
+        <translation>Стирание флеш-памяти для Main.bin</translation>
+    </message>
+    <message>
+        <source>Error opening Preset.bin from resources</source>
+        <translation>Ошибка открытия Preset.bin из ресурсов</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for Preset.bin</source>
+        <translation>Стирание флеш-памяти для Preset.bin</translation>
+    </message>
+    <message>
+        <source>%1 from resources does not fit its flash area</source>
+        <translation>%1 из ресурсов не помещается в свою область флеш-памяти</translation>
+    </message>
+    <message>
+        <source>Firmware change completed</source>
+        <translation>Смена прошивки завершена</translation>
+    </message>
+    <message>
+        <source>Error opening file %1</source>
+        <translation>Ошибка открытия файла %1</translation>
+    </message>
+    <message>
+        <source>Start writing FS</source>
+        <translation>Начало записи файловой системы</translation>
+    </message>
+    <message>
+        <source>FS file size too small</source>
+        <translation>Размер файла файловой системы слишком мал</translation>
+    </message>
+    <message>
+        <source>FS file size too large</source>
+        <translation>Размер файла файловой системы слишком велик</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for FS.bin</source>
+        <translation>Стирание флеш-памяти для FS.bin</translation>
+    </message>
+    <message>
+        <source>File system image writing completed</source>
+        <translation>Запись образа файловой системы завершена</translation>
+    </message>
+    <message>
+        <source>The file system area of this model is unknown</source>
+        <translation>Область файловой системы этой модели неизвестна</translation>
+    </message>
+    <message>
+        <source>FS file is larger than the file system area of %1</source>
+        <translation>Файл файловой системы больше области файловой системы %1</translation>
+    </message>
+    <message>
+        <source>Start writing FW</source>
+        <translation>Начало записи прошивки</translation>
+    </message>
+    <message>
+        <source>FW file size too small</source>
+        <translation>Размер файла прошивки слишком мал</translation>
+    </message>
+    <message>
+        <source>FW file size too large</source>
+        <translation>Размер файла прошивки слишком велик</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for FW</source>
+        <translation>Стирание флеш-памяти для прошивки</translation>
+    </message>
+    <message>
+        <source>Firmware writing completed</source>
+        <translation>Запись прошивки завершена</translation>
+    </message>
+    <message>
+        <source>Completed, restart your device</source>
+        <translation>Готово, перезапустите устройство</translation>
+    </message>
+    <message>
+        <source>Error exiting firmware update mode</source>
+        <translation>Ошибка выхода из режима обновления прошивки</translation>
+    </message>
+    <message>
+        <source>Completed. Restart your device and perform a factory reset</source>
+        <translation>Готово. Перезапустите устройство и выполните сброс к заводским настройкам</translation>
+    </message>
+    <message>
+        <source>Completed, reboot your device</source>
+        <translation>Готово, перезагрузите устройство</translation>
+    </message>
+    <message>
+        <source>Error completing file system write</source>
+        <translation>Ошибка завершения записи файловой системы</translation>
+    </message>
+    <message>
+        <source>Error completing firmware write</source>
+        <translation>Ошибка завершения записи прошивки</translation>
     </message>
 </context>
 <context>

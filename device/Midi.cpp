@@ -277,9 +277,7 @@ QString Midi::queryMode(int &mode)
     const std::optional<quint8> id = currentDeviceId(error);
     if (!id)
         return error;
-    m_outMessage = addressed(DeviceDefs::sysexModeRequest, *id);
-    sendMessage(&m_outMessage);
-    if (!waitForMessage())
+    if (!exchange(addressed(DeviceDefs::sysexModeRequest, *id)))
         return tr("Device check: response timed out");
     Message normal = addressed(DeviceDefs::sysexModeReply, *id);
     normal[DeviceDefs::modeByte] = DeviceDefs::modeNormal;
@@ -1408,9 +1406,7 @@ QString Midi::leaveUpdateMode(ProgressSignal signal, const QString &completedTex
     const std::optional<quint8> id = currentDeviceId(error);
     if (!id)
         return error;
-    m_outMessage = addressed(DeviceDefs::sysexExitUpdateMode, *id);
-    sendMessage(&m_outMessage);
-    if (!waitForMessage())
+    if (!exchange(addressed(DeviceDefs::sysexExitUpdateMode, *id)))
         return tr("Device response timed out");
     if (!isAcknowledgement(*id))
         return errorText;

@@ -184,15 +184,15 @@ private:
     QString queryMode(int &mode);
     // The names of the input ports, or of the output ports.
     QStringList portNames(bool inputs);
+    // Puts `request` into the request buffer and sends it; the library's text when sending failed.
+    QString sendRequest(const Message &request);
+    // Sends `request`, pauses `pauseMs` and waits for the reply; false without one.
+    bool exchange(const Message &request, int pauseMs = 0);
 
     // --- first-generation patch commands (private)
 
     // --- second-generation file commands (private)
 
-    // Puts `request` into the request buffer and sends it; the library's text when sending failed.
-    QString sendRequest(const Message &request);
-    // Sends `request`, pauses `pauseMs` and waits for the reply; false without one.
-    bool exchange(const Message &request, int pauseMs = 0);
     // The current model's id for a command about the file `name`; the error when the name cannot
     // travel or the model has no record.
     QString fileCommandId(const QString &name, quint8 &id) const;

@@ -280,17 +280,18 @@ void TestFlashCommands::writeFlashDataCountsPages_data()
     QTest::addColumn<int>("donePages");
     QTest::newRow("4 blocks of 2 pages")
         << 4 * block << 2
-        << QStringList({"Starting data transfer - part 0", "Data transfer - part 0",
-                        "Data transfer - part 0.5", "Data transfer - part 0.5", "Data transfer - part 1"})
+        << QStringList({"Starting data transfer - Main.bin 0", "Data transfer - Main.bin 0",
+                        "Data transfer - Main.bin 0.5", "Data transfer - Main.bin 0.5",
+                        "Data transfer - Main.bin 1"})
         << 2;
     QTest::newRow("a partly filled last page")
         << 2 * block + 1 << 2
-        << QStringList({"Starting data transfer - part 0", "Data transfer - part 0",
-                        "Data transfer - part 0.5", "Data transfer - part 1"})
+        << QStringList({"Starting data transfer - Main.bin 0", "Data transfer - Main.bin 0",
+                        "Data transfer - Main.bin 0.5", "Data transfer - Main.bin 1"})
         << 2;
     QTest::newRow("less than a block")
-        << 10 << 1 << QStringList({"Starting data transfer - part 0", "Data transfer - part 1"}) << 1;
-    QTest::newRow("nothing") << 0 << 1 << QStringList({"Starting data transfer - part 0"}) << 0;
+        << 10 << 1 << QStringList({"Starting data transfer - Main.bin 0", "Data transfer - Main.bin 1"}) << 1;
+    QTest::newRow("nothing") << 0 << 1 << QStringList({"Starting data transfer - Main.bin 0"}) << 0;
 }
 
 void TestFlashCommands::writeFlashDataCountsPages()
@@ -303,7 +304,7 @@ void TestFlashCommands::writeFlashDataCountsPages()
     QVERIFY(bench.open());
     const QByteArray data = pattern(bytes);
     int done = 0;
-    QCOMPARE(bench.midi->writeFlashData(0x300000, data, QStringLiteral("part"), totalPages, done),
+    QCOMPARE(bench.midi->writeFlashData(0x300000, data, QStringLiteral("Main.bin"), totalPages, done),
              Midi::resultOk);
     QCOMPARE(done, donePages);
     QCOMPARE(bench.signalsOf("progress"), reports);

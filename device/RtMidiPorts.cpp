@@ -2,6 +2,7 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -183,11 +184,21 @@ unsigned RtMidiPorts::currentIndex(RtMidi &api, const std::vector<std::string> &
     // Port numbers shift when ports come and go, and our own newly opened input port joins the list of
     // output ports (on JACK it may even take the place of a pedal that left): open the port whose name
     // the caller saw under this number, wherever it is now.
+    std::vector<std::string> current(api.getPortCount());
+    for (unsigned i = 0; i < current.size(); ++i)
+        current[i] = api.getPortName(i);
+    return currentIndex(current, seen, index);
+}
+
+unsigned RtMidiPorts::currentIndex(const std::vector<std::string> &current,
+                                   const std::vector<std::string> &seen, unsigned index)
+{
     if (index >= seen.size() || seen[index].empty())
         return index;
-    const unsigned count = api.getPortCount();
-    for (unsigned i = 0; i < count; ++i) {
-        if (api.getPortName(i) == seen[index])
+    // Two pedals of one model may have ports of one name: the n-th port of that name is the one meant.
+    auto rank = std::count(seen.begin(), seen.begin() + std::ptrdiff_t(index), seen[index]);
+    for (unsigned i = 0; i < current.size(); ++i) {
+        if (current[i] == seen[index] && rank-- == 0)
             return i;
     }
     return index;

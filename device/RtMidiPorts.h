@@ -39,6 +39,11 @@ public:
     void send(const DeviceDefs::MidiMessage &message) override;
     void takeMessage(DeviceDefs::MidiMessage &message) override;
 
+    // The number that the port seen under `index` (`seen` holds the names as the caller saw them) has
+    // in `current`, the names as they are now.
+    static unsigned currentIndex(const std::vector<std::string> &current,
+                                 const std::vector<std::string> &seen, unsigned index);
+
 private:
     void create(int api);
     void ensureAvailable() const;
@@ -46,7 +51,7 @@ private:
     void throwReportedError();
     // The name of port `index`, remembered as what the caller saw under that number.
     std::string portName(RtMidi &api, std::vector<std::string> &seen, unsigned index);
-    // The number that the port seen under `index` has now.
+    // The number that the port seen under `index` has in the library's list now.
     static unsigned currentIndex(RtMidi &api, const std::vector<std::string> &seen, unsigned index);
 
     std::unique_ptr<RtMidiIn> m_in;

@@ -148,7 +148,7 @@ void readShrinkedFile(const QJsonObject &object, EffectFile *file)
     shrinked.pageSize = integerOf(object.value(QLatin1String("pageSize")));
     if (shrinked.pageSize > 0 && shrinked.byteSize > 0 && !shrinked.fileName.isEmpty() &&
         shrinked.pageSize < file->BaseFile::pageSize() &&
-        shrinked.pageSize == (shrinked.byteSize - 1) / BaseFile::pageDataSize + 1)
+        shrinked.pageSize == BaseFile::pagesForBytes(shrinked.byteSize))
         file->setShrinkedFile(shrinked);
 }
 

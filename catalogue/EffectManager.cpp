@@ -148,7 +148,7 @@ void readShrinkedFile(const QJsonObject &object, EffectFile *file)
     shrinked.pageSize = integerOf(object.value(QLatin1String("pageSize")));
     if (shrinked.pageSize > 0 && shrinked.byteSize > 0 && !shrinked.fileName.isEmpty() &&
         shrinked.pageSize < file->BaseFile::pageSize() &&
-        shrinked.pageSize == (shrinked.byteSize - 1) / BaseFile::pageDataSize + 1)
+        shrinked.pageSize == BaseFile::pagesForBytes(shrinked.byteSize))
         file->setShrinkedFile(shrinked);
 }
 
@@ -477,6 +477,12 @@ QAbstractItemModel *EffectManager::effectFilteredByDeviceAndTypeTableProxyModel(
     return ofCurrentSet(&ModelSet::effectFilteredByDeviceAndTypeTableProxyModel);
 }
 
+QVector<QSortFilterProxyModel *> EffectManager::effectFilteredByTypeModels() const
+{
+    ModelSet *set = currentSet();
+    return set ? set->effectFilteredByTypeModels : QVector<QSortFilterProxyModel *>();
+}
+
 FilterModel *EffectManager::filterDeviceModel() const
 {
     return ofCurrentSet(&ModelSet::filterDeviceModel);
@@ -527,7 +533,6 @@ void EffectManager::changeEffectModel()
     ModelSet *set =
         AppGlobalVariables::instance()->currentEffectGeneration() == 1 ? m_zdl.get() : m_zd2.get();
     m_current = set;
-    m_currentTypeModels = set->effectFilteredByTypeModels;
     // Emitted on every call, also when the set stays: the views re-read everything.
     emit filterFilteredByTypeModelChanged();
     emit effectFilteredByTypeModelsChanged();
@@ -754,10 +759,11 @@ QString EffectManager::typeForTypeInDevice(uchar generation, const QString &type
 QSortFilterProxyModel *EffectManager::createTypeProxy(QAbstractItemModel *source, const QString &typeName)
 {
     auto *proxy = new QSortFilterProxyModel();
-    proxy->setSourceModel(source);
     // A type name is text, not a pattern: "AMP (Bass)" must match itself and nothing else.
     proxy->setFilterRegularExpression(QRegularExpression(typeProxyPattern(typeName)));
     proxy->setFilterRole(EffectModel::TypeRole);
+    // The source comes last: each filter change above would otherwise filter all its rows again.
+    proxy->setSourceModel(source);
     return proxy;
 }
 
@@ -863,9 +869,10 @@ void EffectManager::unselectAllVisibleEffects()
 
 QAbstractItemModel *EffectManager::currentTypeProxy(int modelNumber) const
 {
-    if (modelNumber < 0 || modelNumber >= m_currentTypeModels.size())
+    ModelSet *set = currentSet();
+    if (!set || modelNumber < 0 || modelNumber >= set->effectFilteredByTypeModels.size())
         return nullptr;
-    return m_currentTypeModels.at(modelNumber);
+    return set->effectFilteredByTypeModels.at(modelNumber);
 }
 
 void EffectManager::setCheckedOfVisibleEffectsInGroup(bool checked, int modelNumber)

@@ -96,7 +96,7 @@ public:
     EffectModel *effectModel() const;
     QAbstractItemModel *effectFilteredByDeviceAndTypeProxyModel() const;
     QAbstractItemModel *effectFilteredByDeviceAndTypeTableProxyModel() const;
-    QVector<QSortFilterProxyModel *> effectFilteredByTypeModels() const { return m_currentTypeModels; }
+    QVector<QSortFilterProxyModel *> effectFilteredByTypeModels() const;
     FilterModel *filterDeviceModel() const;
     FilterModel *filterTypeModel() const;
     QAbstractItemModel *filterFilteredByTypeModel() const;
@@ -210,7 +210,6 @@ private:
     // The current-set view: which set the properties return, switched in the GUI thread and read by
     // the device jobs from theirs.
     std::atomic<ModelSet *> m_current{nullptr};
-    QVector<QSortFilterProxyModel *> m_currentTypeModels;
     // Both sets were built; without them the manager follows no change and has no current set.
     bool m_ready = false;
 };

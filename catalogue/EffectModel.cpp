@@ -6,6 +6,7 @@
 #include "catalogue/EffectDependencyFile.h"
 #include "catalogue/EffectFile.h"
 #include "device/Device.h"
+#include "device/Midi.h"
 
 #include <QFileInfo>
 
@@ -61,20 +62,16 @@ bool isExcludedIndex(quint32 effectIndex)
     return block == 0xFB || block == 0xFC;
 }
 
-// Version texts compare as whole decimal numbers once their points are removed ("2.0" < "1.10"): the
-// rule of Midi::versionLessThan, which this library does not link yet.
-bool versionLessThan(QString a, QString b)
-{
-    bool aIsNumber = false;
-    bool bIsNumber = false;
-    const qlonglong left = a.remove(QLatin1Char('.')).toLongLong(&aIsNumber);
-    const qlonglong right = b.remove(QLatin1Char('.')).toLongLong(&bIsNumber);
-    return aIsNumber && bIsNumber && left < right;
-}
-
 bool isInstalled(const Effect *effect)
 {
     return !effect->fileNameInDevice().isEmpty();
+}
+
+// The pending write leaves the pedal's copy as it is: deleted, or kept unchanged.
+bool keepsInstalledCopy(const Effect *effect)
+{
+    return effect->action() == EffectManager::DeleteAction ||
+           (effect->action() == EffectManager::NoneAction && effect->checked());
 }
 
 DeviceManager::DeviceNumber currentDevice()
@@ -391,17 +388,12 @@ QString EffectModel::iconFileUrl(const Effect *effect, const EffectFile *file) c
 
 bool EffectModel::installedCopyStays(const Effect *effect) const
 {
-    if (!isOnline() || !isInstalled(effect))
-        return false;
-    return effect->action() == EffectManager::DeleteAction ||
-           (effect->action() == EffectManager::NoneAction && effect->checked());
+    return isOnline() && isInstalled(effect) && keepsInstalledCopy(effect);
 }
 
 QString EffectModel::effectIndexText(const Effect *effect, const EffectFile *file) const
 {
-    const bool keepsInstalledIndex = effect->action() == EffectManager::DeleteAction ||
-                                     (effect->action() == EffectManager::NoneAction && effect->checked());
-    if (isOnline() && effect->indexInDevice() >= 0 && keepsInstalledIndex)
+    if (isOnline() && effect->indexInDevice() >= 0 && keepsInstalledCopy(effect))
         return EffectManager::effectIndexHex(quint32(effect->indexInDevice()));
     if (!file)
         return QString();
@@ -711,7 +703,7 @@ EffectManager::Action EffectModel::derivedAction(const Effect *effect, const Eff
     const AppGlobalVariables *app = AppGlobalVariables::instance();
     const bool installed = isInstalled(effect);
     *newer = installed && app->checkForNewerVersionOfEffects() &&
-             versionLessThan(effect->versionInDevice(), file->version());
+             Midi::versionLessThan(effect->versionInDevice(), file->version());
     *smaller = installed && app->checkForSmallerSizeEffects() &&
                uint(effect->pageSizeInDevice()) > uint(file->pageSizeForDevice(deviceIndex()));
     if (!effect->checked())

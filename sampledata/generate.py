@@ -44,10 +44,11 @@ class Installation:
 
 def load_contributors(here):
     mods = []
+    # The contributors import their helper modules from this folder.
+    sys.path.insert(0, str(here))
     for f in sorted(here.glob("contrib_*.py")):
         spec = importlib.util.spec_from_file_location(f.stem, f)
         mod = importlib.util.module_from_spec(spec)
-        sys.path.insert(0, str(here))
         spec.loader.exec_module(mod)
         mods.append(mod)
     return mods

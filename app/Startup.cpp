@@ -5,6 +5,7 @@
 #include "app/Translator.h"
 #include "catalogue/EffectManager.h"
 #include "device/DeviceManager.h"
+#include "ui/RadialBar.h"
 #include "device/DrumManager.h"
 #include "jobs/ThreadManager.h"
 
@@ -155,6 +156,8 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
 
     qmlRegisterType(QUrl(QStringLiteral("qrc:/qml/AppMainWindow/OS_Other/AppMainWindow.qml")),
                     "AppMainWindow", 1, 0, "AppMainWindow");
+
+    qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
 
     // Creating the Logger opens the log and writes its header, before any catalogue is read.
     registerObjectSingleton("AppGlobalVariables", AppGlobalVariables::instance(), report);

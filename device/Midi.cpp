@@ -287,22 +287,23 @@ QString Midi::queryMode(int &mode)
     return resultOk;
 }
 
-QString Midi::checkUpdateMode()
+QString Midi::requireMode(int wanted, const QString &otherwise)
 {
     int mode = UnknownMode;
     const QString result = queryMode(mode);
     if (result != resultOk)
         return result;
-    return mode == UpdateMode ? resultOk : switchToUpdateMode;
+    return mode == wanted ? resultOk : otherwise;
+}
+
+QString Midi::checkUpdateMode()
+{
+    return requireMode(UpdateMode, switchToUpdateMode);
 }
 
 QString Midi::checkNormalMode()
 {
-    int mode = UnknownMode;
-    const QString result = queryMode(mode);
-    if (result != resultOk)
-        return result;
-    return mode == NormalMode ? resultOk : switchToNormalMode;
+    return requireMode(NormalMode, switchToNormalMode);
 }
 
 QString Midi::checkDeviceMode(int &mode)

@@ -182,6 +182,8 @@ protected:
 private:
     // Sends the mode query to the current model; mode 0 normal, 1 update, 2 other reply.
     QString queryMode(int &mode);
+    // "ok" when the pedal answers the mode query with `wanted`, else `otherwise` (or the query's error).
+    QString requireMode(int wanted, const QString &otherwise);
     // The names of the input ports, or of the output ports.
     QStringList portNames(bool inputs);
     // Puts `request` into the request buffer and sends it; the library's text when sending failed.

@@ -219,12 +219,11 @@ const Family families[] = {
 };
 constexpr int familyCount = int(sizeof(families) / sizeof(families[0]));
 
-void prepare(Rig &rig, const Family &family)
+bool prepare(Rig &rig, const Family &family)
 {
     AppGlobalVariables::instance()->setCurrentDeviceIndex(family.model);
     family.setUp(rig);
-    if (family.openFirst)
-        QVERIFY(rig.midi->openPorts(0, 0));
+    return !family.openFirst || rig.midi->openPorts(0, 0);
 }
 } // namespace
 
@@ -289,12 +288,12 @@ void TestReplyMatching::commandFamiliesUnderFaults()
     QString clean;
     {
         Rig rig(f.model, f.mode);
-        prepare(rig, f);
+        QVERIFY(prepare(rig, f));
         clean = f.first(rig);
     }
 
     Rig rig(f.model, f.mode);
-    prepare(rig, f);
+    QVERIFY(prepare(rig, f));
     for (int i = 0; i < sensingBefore; ++i)
         rig.pedal.sendUnsolicited({0xFE}, rig.clock.now());
     rig.pedal.setActiveSensingInterval(sensingEveryMs);

@@ -241,6 +241,13 @@ private:
     void setLockedOfVisibleEffectsInGroup(bool locked, int modelNumber);
     void setIconPriority(uchar generation, int priority);
 
+    // --- user effect folders (private) ------------------------------------------------------------------
+    struct FolderRead;
+    bool readEffectsFromFolder(FolderRead &read, const QString &filter);
+    // Reads the folders the settings ask for and adds their filters to the sets.
+    void readUserFolders();
+    // --- end of user effect folders (private) -----------------------------------------------------------
+
     std::unique_ptr<ModelSet> m_zdl;
     std::unique_ptr<ModelSet> m_zd2;
     // The current-set view: which set the properties return, switched in the GUI thread and read by

@@ -2,6 +2,7 @@
 // reader, each mutation of a valid image with its reason), the ZDL run-length code and bit order, ZIC
 // files, the ICON section's BMP, PNG pictures beside the files, the picture limits, and the images the
 // system's own linker made for the sample user folder.
+#include "support/EffectFileBytes.h"
 #include "support/ElfBuilder.h"
 #include "support/LogTail.h"
 
@@ -124,26 +125,14 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-QByteArray zicHeader(int width1, int height1, int width2 = 0, int height2 = 0)
-{
-    QByteArray head("ZBMP", 4);
-    head += QByteArray(12, '\0');
-    head[8] = char(width1);
-    head[10] = char(height1);
-    head[12] = char(width2);
-    head[14] = char(height2);
-    return head;
-}
-
 QByteArray singleZic(int width, int height)
 {
-    return zicHeader(width, height) + QByteArray((height + 7) / 8 * width, '\0');
+    return EffectFileBytes::zic(width, height);
 }
 
 QByteArray dualZic(int width1, int height1, int width2, int height2)
 {
-    return zicHeader(width1, height1, width2, height2) + QByteArray(16, '\0') +
-           QByteArray((height1 + 7) / 8 * width1 + (height2 + 7) / 8 * width2, '\0');
+    return EffectFileBytes::zic(width1, height1, width2, height2);
 }
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -617,8 +606,8 @@ void tst_EffectIcons::decodeZic_data()
     QTest::newRow("first width 0") << singleZic(0, 8) << "Invalid first icon size in ZIC file" << 0 << QSize();
     QTest::newRow("first height 0") << singleZic(8, 0) << "Invalid first icon size in ZIC file" << 0 << QSize();
     QTest::newRow("second width 0, height 8")
-        << zicHeader(8, 8, 0, 8) + QByteArray(8, '\0') << "Invalid second icon size in ZIC file" << 0 << QSize();
-    QTest::newRow("16 bytes for a 1 x 1 icon") << zicHeader(1, 1) << "ZIC file size mismatch; expected 17, actual 16"
+        << EffectFileBytes::zic(8, 8, 0, 8) << "Invalid second icon size in ZIC file" << 0 << QSize();
+    QTest::newRow("16 bytes for a 1 x 1 icon") << singleZic(1, 1).left(16) << "ZIC file size mismatch; expected 17, actual 16"
                                                << 1 << QSize();
     QTest::newRow("one byte too many") << singleZic(24, 20) + '\0' << "ZIC file size mismatch; expected 88, actual 89"
                                        << 1 << QSize();

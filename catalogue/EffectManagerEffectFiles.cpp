@@ -2,6 +2,7 @@
 
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectManagerModelSet.h"
+#include "catalogue/FolderListing.h"
 
 #include "app/Logger.h"
 #include "catalogue/Effect.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -197,21 +200,14 @@ SectionState findSection(const QByteArray &data, const char *label, qint64 *posi
 
 QString EffectManager::findFileInFolder(const QString &folder, const QString &baseName, const QString &suffix)
 {
-    // The name is compared literally: characters that a wildcard would read ("*", "?", "[", "]") are
-    // listed with a one-character wildcard and then compared as they stand.
-    const QString wanted = baseName + suffix;
-    QString pattern = wanted;
-    for (QChar &c : pattern) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(']'))
-            c = QLatin1Char('?');
-    }
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({pattern}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.absoluteFilePath(name);
-    }
-    return QString();
+    // The name is compared as it stands (letter case aside): characters that a wildcard pattern would
+    // read ("*", "?", "[") are ordinary here, so one effect never takes another effect's companions.
+    FolderListing *listing = FolderListing::current();
+    std::optional<FolderListing> own;
+    if (!listing)
+        listing = &own.emplace();
+    const QString name = listing->find(folder, baseName + suffix);
+    return name.isEmpty() ? name : QDir(folder).absoluteFilePath(name);
 }
 
 void EffectManager::addZdlFolderSupportedDevices(EffectFile *effectFile)

@@ -10,6 +10,7 @@
 #include "catalogue/EffectDependencyFile.h"
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectModel.h"
+#include "catalogue/FolderListing.h"
 #include "catalogue/IconImages.h"
 
 #include <QDirIterator>
@@ -192,6 +193,8 @@ bool EffectManager::readEffectsFromFolder(FolderRead &read, const QString &filte
     }
     std::sort(paths.begin(), paths.end());
 
+    // Every companion lookup of this read lists each folder once.
+    const FolderListing listing;
     EffectModel &model = read.set->effectModel;
     for (const QString &path : qAsConst(paths)) {
         log(QStringLiteral("Start reading file ") + path);

@@ -338,7 +338,8 @@ QString zd2ElfIcon(const QByteArray &zd2, QString *url)
 
     const QImage image = IconImages::fromStrips(bytes.at(quint64(pixels)), width, height);
     *url = IconImages::pngDataUrl(
-        image.scaled(3 * width, 3 * height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        image.scaled(3 * width, 3 * height, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+        IconImages::Compression::Fast);
     return url->isEmpty() ? QStringLiteral("PNG encoding failed") : QString();
 }
 
@@ -409,7 +410,7 @@ QString EffectManager::decodeZic(const QByteArray &zic, QString *url, int *iconC
     QImage image = IconImages::fromStrips(zic.constData() + start, width1, height1);
     if (height1 < 90 || height1 > 100)
         image = scaledToIconHeight(image);
-    *url = IconImages::pngDataUrl(image);
+    *url = IconImages::pngDataUrl(image, IconImages::Compression::Fast);
     return url->isEmpty() ? QStringLiteral("Decodet icon is empty") : QStringLiteral("ok");
 }
 
@@ -472,15 +473,20 @@ QString EffectManager::imageToDataUrl(const QByteArray &bmp)
     if (image.isNull())
         return QString();
     image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
+    QImage picture = IconImages::blank(image.width(), image.height());
+    if (image.isNull() || picture.isNull())
         return QString();
+    // Opaque white is the background; every other pixel is drawn black.
     const QRgb white = qRgba(255, 255, 255, 255);
     for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = line[x] == white ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255);
+        const auto *source = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *line = picture.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (source[x] != white)
+                line[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
     }
-    return IconImages::pngDataUrl(scaledToIconHeight(image));
+    return IconImages::pngDataUrl(scaledToIconHeight(picture), IconImages::Compression::Fast);
 }
 
 QString EffectManager::pngFileToDataUrl(const QString &path)

@@ -19,13 +19,20 @@ public:
 
     // Whether a picture of that size may be drawn.
     static bool fits(qint64 width, qint64 height);
-    // A transparent ARGB32 picture of width x height whose set bits of the strip bitmap are opaque
-    // black: strips of 8 rows, one byte per column, bit k the pixel of row 8s + k. `strips` holds
-    // ceil(height / 8) x width bytes. A null image when the size is refused or cannot be allocated.
+    // A two-colour picture of width x height, fully transparent where no pixel is set and opaque black
+    // where one is; held as a 1-bit image (pixel index 0 transparent, 1 black), which the PNG encoder
+    // writes as a palette with transparency, the same pixels as an ARGB32 picture in a fraction of the
+    // time. A null image when the size is refused or cannot be allocated.
+    static QImage blank(int width, int height);
+    // The picture of a strip bitmap: strips of 8 rows, one byte per column, bit k the pixel of row
+    // 8s + k. `strips` holds ceil(height / 8) x width bytes.
     static QImage fromStrips(const char *strips, int width, int height);
     // Reads a picture of the given format after checking its declared size; null when refused.
     static QImage readBounded(QIODevice *device, const char *format);
+    // How hard the PNG encoder compresses: the encoder's default, or its fastest level (the icons of
+    // second-generation folder effects, several per file, are read at start-up).
+    enum class Compression { Default, Fast };
     // "data:image/png;base64," and the Base64 text of the picture as PNG; empty when the picture is
     // null or the encoding fails.
-    static QString pngDataUrl(const QImage &image);
+    static QString pngDataUrl(const QImage &image, Compression compression = Compression::Default);
 };

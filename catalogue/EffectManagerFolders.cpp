@@ -37,11 +37,12 @@ void log(const QString &message, bool withTime = true)
     Logger::instance()->write(message, withTime);
 }
 
-void logSectionTitle(const QString &title)
+// A section's title between two rules; `after` ends the closing rule.
+void logSectionTitle(const QString &title, const QString &after = QString())
 {
     log(Logger::sectionLine(), false);
     log(title);
-    log(Logger::sectionLine() + QLatin1Char('\n'), false);
+    log(Logger::sectionLine() + after, false);
 }
 
 // The folder a setting names as a file URL; empty for a bare path, another scheme or no setting.
@@ -159,7 +160,7 @@ bool EffectManager::readZdlEffectsFromFolder()
 
 bool EffectManager::readZd2EffectsFromFolder()
 {
-    logSectionTitle(QStringLiteral("Start reading effects ZD2 from folder"));
+    logSectionTitle(QStringLiteral("Start reading effects ZD2 from folder"), QStringLiteral("\n"));
     FolderRead read{m_zd2.get(), folderOfSetting(QStringLiteral("main/effectsZd2FolderPath")),
                     AppGlobalVariables::instance()->readSetting(QStringLiteral("main/effectsZd2PreferLoadFromFolder"), false).toBool(),
                     firstZd2AlternativeIndex,

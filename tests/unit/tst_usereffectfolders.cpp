@@ -405,6 +405,11 @@ void tst_UserEffectFolders::sidecar_data()
     QTest::newRow("not JSON") << "Fx.zdl" << "fx.json" << QByteArray("{ name: ") << "Fx" << "" << QStringList{}
                               << false << QStringList{"Json file parsing error", "Json parsing ended"}
                               << QStringList{"Json parsing ..."};
+    // A side-car is a few lines; one above 1 MB is not read at all.
+    QTest::newRow("larger than any side-car")
+        << "Fx.zdl" << "fx.json" << json({{"name", "Big"}, {"pad", QString(1024 * 1024, ' ')}}) << "Fx" << ""
+        << QStringList{} << false << QStringList{"Json file parsing error", "Json parsing ended"}
+        << QStringList{"Name from json: Big"};
     QTest::newRow("root that is no object") << "Fx.zdl" << "fx.json" << QByteArray("[1, 2]") << "Fx" << ""
                                             << QStringList{} << false
                                             << QStringList{"Json parsing ...", "Name key not exist"} << QStringList{};

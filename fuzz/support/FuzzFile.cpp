@@ -1,4 +1,4 @@
-#include "FuzzFile.h"
+#include "support/FuzzFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

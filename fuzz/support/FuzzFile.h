@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include <cstddef>
+#include <cstdint>
 
 // Writes a fuzz input to a file of the given name in a folder of its own (the same folder for the
 // whole run) and returns its path: for readers that take an open file.

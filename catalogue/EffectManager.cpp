@@ -1,4 +1,5 @@
 #include "catalogue/EffectManager.h"
+#include "catalogue/EffectManagerModelSet.h"
 
 #include "app/AppGlobalVariables.h"
 #include "app/Logger.h"
@@ -301,34 +302,6 @@ const QStringList zd2TypeFilters = {
 
 } // namespace
 
-// One generation's model set: the list model, its filter lists and proxy chain, and the lookup tables.
-// The filter lists come first so that the proxies that ask them are destroyed before them.
-struct EffectManager::ModelSet
-{
-    explicit ModelSet(uchar generation) : effectModel(nullptr, generation) {}
-    ~ModelSet() { qDeleteAll(effectFilteredByTypeModels); }
-
-    // Fills the filter lists: the device filters by name, ending in "Other", the type filters numbered.
-    void addFilters(const QStringList &devices, const QString &other, const QStringList &types);
-    // Connects the proxy chain and builds one per-type proxy per type filter, at the filter's number.
-    void wire();
-    // The records the readers created for this set: effects, their files and the common files.
-    QVector<QObject *> records() const;
-
-    FilterModel filterDeviceModel;
-    FilterModel filterTypeModel;
-    FilterProxyModel filterFilteredByTypeModel;
-    EffectModel effectModel;
-    EffectProxyModel effectFilteredByDeviceProxyModel;
-    EffectProxyModel effectFilteredByDeviceAndTypeProxyModel;
-    EffectProxyTableModel effectFilteredByDeviceAndTypeTableProxyModel;
-    QVector<QSortFilterProxyModel *> effectFilteredByTypeModels;
-    QHash<uint, int> effectIndexHash;
-    QHash<QString, int> effectInDeviceFileNameHash;
-    QSet<QString> usedInDeviceFileNames;
-    QHash<uchar, QByteArray> flstUnknownEffects;
-};
-
 void EffectManager::ModelSet::addFilters(const QStringList &devices, const QString &other,
                                          const QStringList &types)
 {
@@ -442,8 +415,8 @@ bool EffectManager::initZd2Effects(const Catalogues &catalogues)
     set.addFilters(zd2DeviceFilters, tr("Other"), zd2TypeFilters);
     const bool commonFilesRead = readZd2CommonFiles(catalogues.zd2CommonFiles, &set.effectModel);
     set.wire();
-    // The user's effect folders (both generations) are read here, after both built-in catalogues; a
-    // folder that gave effects adds the "From folder" device filter and, when needed, the "Other" type.
+    // The user's effect folders (both generations) are read here, after both built-in catalogues.
+    readUserFolders();
     return commonFilesRead;
 }
 

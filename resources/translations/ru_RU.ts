@@ -7,6 +7,10 @@
         <source>Other</source>
         <translation>Другие</translation>
     </message>
+    <message>
+        <source>From folder</source>
+        <translation>Из папки</translation>
+    </message>
 </context>
 <context>
     <name>EffectModel</name>

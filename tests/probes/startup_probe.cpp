@@ -2,10 +2,16 @@
 // file, then reports what the start did as one JSON line on stdout and quits. tst_startup runs it in a
 // process of its own for every case, since start-up creates process-wide singletons.
 //
-//   startup_probe BUNDLE_FOLDER [--root URL] [--write-at-quit | --write-classes-at-quit]
+//   startup_probe BUNDLE_FOLDER [--root URL] [--write-at-quit | --write-classes-at-quit] [--report-effects]
+//
+// With --report-effects it also reports, per effect generation, the names of the effects that came from
+// the user's folders.
 
 #include "app/AppGlobalVariables.h"
 #include "app/Startup.h"
+#include "catalogue/Effect.h"
+#include "catalogue/EffectManager.h"
+#include "catalogue/EffectModel.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -35,6 +41,18 @@ void writeSettingsAndQuit(QQmlApplicationEngine &engine, bool qml)
                    QUrl());
     delete writer.create();
     QCoreApplication::quit();
+}
+// The names of the effects of one generation that came from the user's folder.
+QJsonArray folderEffects(uchar generation)
+{
+    QJsonArray names;
+    const EffectModel *model = EffectManager::instance()->effectModel(generation);
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const Effect *effect = model->effect(row);
+        if (effect->devicesContain().contains(QStringLiteral("From folder")))
+            names.append(effect->names().value(0));
+    }
+    return names;
 }
 } // namespace
 
@@ -80,6 +98,10 @@ int main(int argc, char *argv[])
     Startup::finish();
 
     out.insert(QStringLiteral("exitCode"), code);
+    if (args.contains(QStringLiteral("--report-effects"))) {
+        out.insert(QStringLiteral("folderEffectsZdl"), folderEffects(1));
+        out.insert(QStringLiteral("folderEffectsZd2"), folderEffects(2));
+    }
     out.insert(QStringLiteral("missingBundles"), QJsonArray::fromStringList(report.missingBundles));
     out.insert(QStringLiteral("objectSingletons"), QJsonArray::fromStringList(report.objectSingletons));
     out.insert(QStringLiteral("deviceSearchStarted"), report.deviceSearchStarted);

@@ -9,12 +9,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 const QString dataDir = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");
+const QString sampleUserFolder = QStringLiteral(KELVARA_INSTALL_DIR "/SampleUserEffects/");
 
 QString storePath()
 {
@@ -49,6 +51,7 @@ private slots:
     void fatalStartWithLogOnWritesHeaderAndFooterOnly();
     void settingsWrittenAtQuitReachTheStore();
     void firstLoadableFontBecomesTheApplicationFont();
+    void userFoldersAreReadAtStart();
 
 private:
     // A copy of the sample installation's bundle folder, changed by `change`.
@@ -247,6 +250,29 @@ void TestStartup::firstLoadableFontBecomesTheApplicationFont()
     QCOMPARE(family, QStringLiteral("Open Sans"));
     QCOMPARE(QGuiApplication::font().family(), family);
     QCOMPARE(Startup::loadFonts({QStringLiteral(":/fonts/NoSuchFont.ttf")}), QString());
+}
+
+void TestStartup::userFoldersAreReadAtStart()
+{
+    // The sample user folders selected in the settings join the catalogues at start; their broken files
+    // are left out.
+    {
+        QSettings store(storePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("main/readEffectsZdlFromFolder"), true);
+        store.setValue(QStringLiteral("main/effectsZdlFolderPath"),
+                       QUrl::fromLocalFile(sampleUserFolder + QStringLiteral("ZDL")).toString());
+        store.setValue(QStringLiteral("main/readEffectsZd2FromFolder"), true);
+        store.setValue(QStringLiteral("main/effectsZd2FolderPath"),
+                       QUrl::fromLocalFile(sampleUserFolder + QStringLiteral("ZD2")).toString());
+    }
+    const QString folder = makeInstallation([](const QString &) {});
+    int exitCode = -2;
+    const QJsonObject out = runProbe({folder, QStringLiteral("--report-effects")}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(out.value(QStringLiteral("folderEffectsZdl")).toArray(),
+             QJsonArray({"FolderDrive", "Folder Comp", "Linked", "UnknownType"}));
+    QCOMPARE(out.value(QStringLiteral("folderEffectsZd2")).toArray(),
+             QJsonArray({"FolderDelay", "FolderVerb", "Linked", "FolderMod", "Newtype"}));
 }
 
 QTEST_MAIN(TestStartup)

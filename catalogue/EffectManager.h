@@ -15,9 +15,12 @@
 #include <atomic>
 #include <memory>
 
+class Effect;
+class EffectFile;
 class EffectModel;
 class FilterModel;
 class QAbstractItemModel;
+class QFile;
 class QJsonValue;
 
 // The effect catalogue singleton. It owns one model set per effect generation (the list model of
@@ -147,6 +150,39 @@ public:
     static void addOtherTypeFilter(QAbstractItemModel *model, FilterModel *typeFilters,
                                    QAbstractItemModel *deviceProxy,
                                    QVector<QSortFilterProxyModel *> *typeProxies);
+
+    // --- user effect folders, effect files and their icons ---------------------------------------------
+    // Folder readers: run once at start-up when the settings ask for them; true when the folder held at
+    // least one effect file candidate.
+    bool readZdlEffectsFromFolder();
+    bool readZdlDependencyFromFolder(const QString &folder);
+    bool readZd2EffectsFromFolder();
+    static void readZdlSidecarJson(const QString &jsonPath, Effect *effect, EffectFile *file);
+    // Validate one open effect file and fill the fresh records; false when the file is refused. The
+    // static forms take the set of in-device names already taken.
+    bool parseZdlFile(QFile *file, Effect *effect, EffectFile *effectFile);
+    bool parseZd2File(QFile *file, Effect *effect, EffectFile *effectFile);
+    static bool parseZdlFile(QFile *file, Effect *effect, EffectFile *effectFile, const QSet<QString> &used);
+    static bool parseZd2File(QFile *file, Effect *effect, EffectFile *effectFile, const QSet<QString> &used);
+    static void addZdlFolderSupportedDevices(EffectFile *effectFile);
+    static void addZd2FolderSupportedDevices(EffectFile *effectFile);
+    // The first four bytes as an unsigned little-endian number.
+    static quint32 uint32FromLittleEndian(const QByteArray &bytes);
+    // Icons as PNG data URLs ("data:image/png;base64,..."), empty when no picture can be made.
+    static QString iconFromZdlElf(const QByteArray &zdl);
+    static QString iconFromZd2Elf(const QByteArray &zd2);
+    static QString imageToDataUrl(const QByteArray &bmp);
+    static QString pngFileToDataUrl(const QString &path);
+    // Decodes a ZIC file: "ok" with the URL of icon 1 and the icon count (1 or 2), else the reason.
+    static QString decodeZic(const QByteArray &zic, QString *url, int *iconCount);
+    // Reads a ZIC companion of a folder effect file; expected count 0 accepts either kind. On success
+    // it sets the file's single or dual ZIC fields and the matching URL.
+    static bool readZicFile(const QString &path, int expectedCount, EffectFile *effectFile,
+                            QString *singleIconUrl, QString *dualIconUrl);
+    // The companion of an effect file: the file in `folder` named `baseName` + `suffix` (letter case
+    // aside, the name compared literally); empty when there is none.
+    static QString findFileInFolder(const QString &folder, const QString &baseName, const QString &suffix);
+    // --- end of user effect folders ------------------------------------------------------------------
 
     // Lookups of the device jobs on the generation-2 set. Callable from a worker thread: they run in the
     // manager's thread, which runs an event loop while a job works, and the caller waits for them.

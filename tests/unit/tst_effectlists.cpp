@@ -316,6 +316,13 @@ void tst_EffectLists::savedEntries()
     QCOMPARE(contentOf(QStringLiteral("list.kva")),
              "{\n    \"Device\": \"" + device + "\",\n    \"EffectGeneration\": 2,\n    \"Effects\": " +
                  effects + ",\n    \"FileVersion\": \"3.0\"\n}\n");
+
+    // Read back (here by its local path, which the slots take as well as a file URL) over other marks.
+    setMarks(2, QStringLiteral("DupB"), true, true);
+    QCOMPARE(m_manager->readEffectListFromFile(m_folder->filePath(QStringLiteral("list.kva")), 1),
+             QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(list(2), EffectModel::CheckedRole), checked);
+    QCOMPARE(effectsWhere(list(2), EffectModel::LockedRole), QStringList());
 }
 
 void tst_EffectLists::saveRefusals_data()

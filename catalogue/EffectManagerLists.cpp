@@ -17,8 +17,8 @@
 #include <QJsonValue>
 #include <QModelIndex>
 #include <QSaveFile>
-#include <QSettings>
 #include <QString>
+#include <QVariant>
 
 #include <cmath>
 
@@ -76,6 +76,46 @@ QString readListDocument(const QString &path, QJsonObject *root)
         return EffectManager::tr("File format error: root must be an object");
     *root = document.object();
     return QString();
+}
+
+// The text of an INI value: what stands between quotes, else the text before a comment.
+QString iniValueText(const QByteArray &value)
+{
+    if (value.startsWith('"')) {
+        const int end = value.indexOf('"', 1);
+        return QString::fromUtf8(end < 0 ? value.mid(1) : value.mid(1, end - 1));
+    }
+    const int comment = value.indexOf(';');
+    return QString::fromUtf8((comment < 0 ? value : value.left(comment)).trimmed());
+}
+
+// Reads the keys of one group of a file in the toolkit's INI form as plain texts; false when a group
+// header is not closed. The toolkit's own settings reader is not used for these files from outside:
+// it decodes "@Variant(...)" values through its data streams, and a crafted value makes it allocate
+// without bound. The old lists hold "true" and "false" only.
+bool readIniGroup(QByteArray content, const QString &group, QHash<QString, QString> *values)
+{
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    QString currentGroup;
+    for (const QByteArray &rawLine : content.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            const int end = line.indexOf(']');
+            if (end < 0)
+                return false;
+            currentGroup = QString::fromUtf8(line.mid(1, end - 1)).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals < 0 || currentGroup != group)
+            continue;
+        values->insert(QString::fromUtf8(line.left(equals).trimmed()),
+                       iniValueText(line.mid(equals + 1).trimmed()));
+    }
+    return true;
 }
 
 QString notUniqueText(const QString &name, quint32 index, const QString &device)
@@ -323,20 +363,20 @@ QString EffectManager::readEffectListJson(const QString &fileName, uchar generat
 QString EffectManager::readEffectListLst(const QString &fileName)
 {
     const QString path = localPathFromUrl(fileName);
-    QFile probe(path);
-    if (path.isEmpty() || !probe.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return tr("Error: file does not exist or permission denied");
-    probe.close();
+    QHash<QString, QString> values;
+    if (!readIniGroup(file.readAll(), QStringLiteral("effects"), &values))
+        return tr("Error reading LST file");
 
-    // Keys 1 to 234 of the group "effects" stand for the legacy names in their order.
-    const QSettings list(path, QSettings::IniFormat);
+    // Keys 1 to 234 stand for the legacy names in their order; a missing key reads as false, a text as
+    // the toolkit turns text into a boolean.
     QHash<QString, bool> checkedByName;
     for (int number = 1; number <= m_legacyListNames.size(); ++number) {
         checkedByName.insert(m_legacyListNames.at(number - 1),
-                             list.value(QStringLiteral("effects/%1").arg(number), false).toBool());
+                             QVariant(values.value(QString::number(number))).toBool());
     }
-    if (list.status() != QSettings::NoError)
-        return tr("Error reading LST file");
 
     EffectModel *model = effectModel(1);
     QVector<ListEntry> entries(model->rowCount());

@@ -48,7 +48,6 @@ struct Fixture
 {
     QTemporaryDir folder;
     std::unique_ptr<EffectManager> manager;
-    int inputs = 0;
 
     Fixture()
     {
@@ -71,16 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture fixture;
     const QByteArray content(reinterpret_cast<const char *>(data), int(size));
-    // A new name per input: the toolkit's INI reader keeps files it has read by name.
-    const QString base = fixture.folder.filePath(QStringLiteral("list%1").arg(fixture.inputs++));
-    for (const QString &suffix : {QStringLiteral(".kva"), QStringLiteral(".lst")}) {
-        const QString path = base + suffix;
+    for (const QString &name : {QStringLiteral("list.kva"), QStringLiteral("list.lst")}) {
+        const QString path = fixture.folder.filePath(name);
         if (!writeFile(path, content))
             qFatal("cannot write %s", qPrintable(path));
         const QString url = QUrl::fromLocalFile(path).toString();
         fixture.manager->effectListFileGeneration(url);
         fixture.manager->readEffectListFromFile(url, 1);
-        QFile::remove(path);
     }
     return 0;
 }

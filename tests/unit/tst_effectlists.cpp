@@ -570,9 +570,12 @@ void tst_EffectLists::iniLists()
     setMarks(1, QStringLiteral("Twin A"), true, true);
     list(1)->setChecked(list(1)->index(folderRow, 0), true);
     // 1 "160 Comp", 2 "Comp" (a second name of Comp+), 117 "SuperB", 234 "BaPDLMnP"; 174 "Delay" is
-    // missing. Any text but an empty one, "0" and "false" is true.
-    const QString url = fileWith(QStringLiteral("list.LST"),
-                                 "[effects]\n1=yes\n2=1\n117=true\n234=FALSE\n3=0\n4=\n[other]\n174=true\n");
+    // missing. Any text but an empty one, "0" and "false" is true; a serialised value is only text (its
+    // decoding would ask for 2^31 list entries).
+    const QString url =
+        fileWith(QStringLiteral("list.LST"), "; an old list\r\n[effects]\r\n1=yes ; comment\r\n"
+                                             "2=\"1\"\r\n117=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\r\n"
+                                             "234=FALSE\r\n3=0\r\n4=\r\n[other]\r\n174=true\r\n");
 
     SignalLog signalLog(m_manager.get());
     QCOMPARE(m_manager->readEffectListFromFile(url, 2), QStringLiteral("Ok"));

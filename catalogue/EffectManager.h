@@ -21,6 +21,7 @@ class EffectModel;
 class FilterModel;
 class QAbstractItemModel;
 class QFile;
+class QJsonValue;
 
 // The effect catalogue singleton. It owns one model set per effect generation (the list model of
 // every effect, its filter lists, proxy chain and lookup tables), built once from the built-in
@@ -255,4 +256,41 @@ private:
     std::atomic<ModelSet *> m_current{nullptr};
     // Both sets were built; without them the manager follows no change and has no current set.
     bool m_ready = false;
+
+    // --- effect-list files: saving, reading and probing a generation's list, and clearing it ---------
+    // (definitions in EffectManagerLists.cpp)
+public slots:
+    // The file is a file URL (or a local path). Each gives "Ok" or a translated error text; a save
+    // either replaces the file whole or leaves it as it was, and a read either replaces the marks of
+    // every row of the list or changes nothing.
+    QString saveEffectListToFile(const QString &fileName, uchar generation);
+    // A ".lst" file is an old INI list of generation 1; any other file is JSON and goes to the list
+    // of the generation it names (or `generation` when it names none).
+    QString readEffectListFromFile(const QString &fileName, uchar generation);
+    // 1 or 2, the generation of the list the file holds; 0 when it cannot tell.
+    uchar effectListFileGeneration(const QString &fileName);
+    // Clears the generation's list. In normal mode, for the current generation and NoneAction, it only
+    // unchecks the visible, unlocked effects and keeps what was read from the pedal. Callable from a
+    // device job's worker thread: the change is handed to the manager's thread, which must run an
+    // event loop meanwhile.
+    void clearEffectList(uchar generation, EffectManager::Action effectAction);
+
+public:
+    // The two readers behind readEffectListFromFile: a JSON list into the list of `generation` (a list
+    // of the other generation is refused), and an old INI list into the generation-1 list.
+    QString readEffectListJson(const QString &fileName, uchar generation);
+    QString readEffectListLst(const QString &fileName);
+    // Whether an entry of a list file is an object with the booleans "Checked" and "Locked".
+    static bool isValidEffectListEntry(const QJsonValue &entry);
+    // The effect names of the old INI lists, whose keys 1 to 234 stand for them in this order.
+    static QStringList legacyListNames();
+
+private:
+    // The marks that a list file gives one row.
+    struct ListEntry;
+    // Replaces the marks of every row of the generation's list by the entries (one per row).
+    QString applyEffectList(uchar generation, const QVector<ListEntry> &entries);
+    void clearEffectListHere(uchar generation, EffectManager::Action effectAction);
+
+    const QStringList m_legacyListNames = legacyListNames();
 };

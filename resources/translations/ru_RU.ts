@@ -316,4 +316,31 @@
         <translation>Файлы не найдены: %1. Переустановите приложение</translation>
     </message>
 </context>
+<context>
+    <name>Updater</name>
+    <message>
+        <source>URL is empty</source>
+        <translation>URL пуст</translation>
+    </message>
+    <message>
+        <source>Download error: code - %1</source>
+        <translation>Ошибка загрузки: код - %1</translation>
+    </message>
+    <message>
+        <source>Download error: hash mismatch</source>
+        <translation>Ошибка загрузки: контрольная сумма не совпадает</translation>
+    </message>
+    <message>
+        <source>Download error: the setup file cannot be written</source>
+        <translation>Ошибка загрузки: не удаётся записать файл установки</translation>
+    </message>
+    <message>
+        <source>Download completed</source>
+        <translation>Загрузка завершена</translation>
+    </message>
+    <message>
+        <source>Download canceled</source>
+        <translation>Загрузка отменена</translation>
+    </message>
+</context>
 </TS>

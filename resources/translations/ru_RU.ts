@@ -44,6 +44,13 @@
     </message>
 </context>
 <context>
+    <name>EffectsReader</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
     <name>FatalErrorWindow</name>
     <message>
         <source>Close</source>
@@ -81,8 +88,8 @@
         <translation>Время ожидания ответа устройства истекло</translation>
     </message>
     <message>
-        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
-        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+        <source>The device cannot hold the file name &quot;%1&quot;: a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем &quot;%1&quot;: имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
@@ -314,6 +321,29 @@
     <message>
         <source>Files not found: %1. Reinstall the application</source>
         <translation>Файлы не найдены: %1. Переустановите приложение</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadManager</name>
+    <message>
+        <source>Timeout expired</source>
+        <translation>Время ожидания истекло</translation>
+    </message>
+    <message>
+        <source>Device is busy</source>
+        <translation>Устройство занято</translation>
+    </message>
+    <message>
+        <source>FS writing already in progress</source>
+        <translation>Запись ФС уже выполняется</translation>
+    </message>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>This operation is not available in this version</source>
+        <translation>Эта операция недоступна в данной версии</translation>
     </message>
 </context>
 </TS>

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMetaObject>
 #include <QSet>
 #include <QString>
+#include <QThread>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -50,13 +52,16 @@ public:
     QString readInstalledEffectsGen2(Midi *midi);
 
     // The 18-byte patch slot record of a first-generation row: its effect word, or the empty slot.
-    void effectPatchRecord(int row, QByteArray &record) const;
+    void effectPatchRecord(int row, DeviceDefs::MidiMessage &record) const;
     // Compares slot `slot` (1 and up) of an unpacked returned test patch with the row and marks the row.
-    void checkPatchSlot(int row, int slot, const QByteArray &patch) const;
+    void checkPatchSlot(int row, int slot, const DeviceDefs::MidiMessage &patch) const;
     // Keeps a record that matches no row for the writer, which puts it back into FLST_SEQ.ZT2.
     static void preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry);
 
     Midi *midi() const { return m_midi; }
+    // For tests: the list model the first-generation reader marks instead of the current one.
+    void setEffectModel(EffectModel *model) { m_effectModel = model; }
+    EffectModel *effectModel() const;
 
 signals:
     void readInstalledEffectsEnded(QString result);
@@ -86,6 +91,15 @@ private:
         QHash<QString, int> matchedFiles;
     };
 
+    // Runs `call` in the thread of `owner` and waits for it: the list models belong to the GUI thread,
+    // which serves such calls from the job's event loop while the reader works.
+    template <typename Call> static void inThreadOf(QObject *owner, Call call)
+    {
+        if (QThread::currentThread() == owner->thread())
+            call();
+        else
+            QMetaObject::invokeMethod(owner, call, Qt::BlockingQueuedConnection);
+    }
     // The reader's texts, translated in the context "Midi".
     static QString midiText(const char *text);
     static void report(Midi *midi, const QString &message, float completionPercent);
@@ -103,4 +117,5 @@ private:
 
     QString m_resultOk;
     Midi *m_midi;
+    EffectModel *m_effectModel = nullptr;
 };

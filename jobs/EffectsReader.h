@@ -5,10 +5,9 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMetaObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
-#include <QThread>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -88,30 +87,28 @@ private:
         QHash<quint32, int> indexCounts;
         QSet<int> matchedRows;
         QHash<int, InstalledFlstEntry> entryOfRow;
-        QHash<QString, int> matchedFiles;
+        // File name (as in FLST_SEQ.ZT2) to the row it matched, in the order of matching.
+        QVector<QPair<QString, int>> matchedFiles;
     };
 
-    // Runs `call` in the thread of `owner` and waits for it: the list models belong to the GUI thread,
-    // which serves such calls from the job's event loop while the reader works.
-    template <typename Call> static void inThreadOf(QObject *owner, Call call)
-    {
-        if (QThread::currentThread() == owner->thread())
-            call();
-        else
-            QMetaObject::invokeMethod(owner, call, Qt::BlockingQueuedConnection);
-    }
     // The reader's texts, translated in the context "Midi".
     static QString midiText(const char *text);
     static void report(Midi *midi, const QString &message, float completionPercent);
     // The row's effect index as the first-generation patches carry it.
     quint32 rowEffectIndex(int row) const;
 
-    // Phases of the second-generation reading; an empty text means "go on".
+    // Phases of the second-generation reading; an empty text means "go on", any other text ends it.
+    QString readFileList(Gen2Reading &reading);
     QString readFlst(Gen2Reading &reading, QByteArray &flst);
     QString parseFlst(Gen2Reading &reading, const QByteArray &flst);
     QString readHeaders(Gen2Reading &reading);
     void matchHeader(Gen2Reading &reading, const InstalledFlstEntry &entry, const QString &result,
                      const QByteArray &header);
+    static int matchedRow(const Gen2Reading &reading, const QString &fileName);
+    // Latin-1 text of at most `length` bytes from `from`, up to the first zero byte.
+    static QString textAt(const QByteArray &bytes, int from, int length);
+    // The 32-bit little-endian number at `at`.
+    static quint32 uint32At(const QByteArray &bytes, int at);
     // The file-system check, the rows' in-device state and the page budget.
     void checkFileSystem(Gen2Reading &reading);
 

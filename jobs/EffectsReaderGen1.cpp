@@ -4,6 +4,7 @@
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
+#include "catalogue/InThreadOf.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
 #include "device/Midi.h"
@@ -70,13 +71,13 @@ void EffectsReader::checkPatchSlot(int row, int slot, const Message &patch) cons
     const bool held = patch.size() >= at + 4;
     const bool installed = held && wordAt(patch, at) == quint32(effectIndex << 1) &&
                            model->rowForEffectIndex(effectIndex, QString()) == row;
-    model->setData(index, installed ? int(effectIndex) : -1, EffectModel::IndexInDeviceRole);
+    model->setData(index, installed ? qlonglong(effectIndex) : qlonglong(-1), EffectModel::IndexInDeviceRole);
     model->setData(index, installed, EffectModel::CheckedRole);
 }
 
 QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
 {
-    report(midi, midiText("Start importing installed effects"), 0);
+    report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Start importing installed effects")), 0);
     const Device *device = DeviceManager::instance()->currentDevice();
     EffectModel *model = effectModel();
     int program = -1;
@@ -133,7 +134,7 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
         midi->sendMessage(&request);
         if (!midi->waitForMessage()) {
             midi->restoreCurrentPatch(program, saved);
-            return midiText("Device response timed out");
+            return midiText(QT_TRANSLATE_NOOP("Midi", "Device response timed out"));
         }
         const Message &reply = midi->inMessage();
         Message head = DeviceDefs::sysexPatchDataHeader;
@@ -144,15 +145,15 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
         // A cut or foreign answer would mark the effects of its missing slots as not installed.
         if (patch.size() < slotsBytes) {
             midi->restoreCurrentPatch(program, saved);
-            return midiText("Invalid patch data response");
+            return midiText(QT_TRANSLATE_NOOP("Midi", "Invalid patch data response"));
         }
         inThreadOf(model, [&] {
             for (int w = 0; w < perPatch && first + w < rows; ++w)
                 checkPatchSlot(first + w, w + 1, patch);
         });
-        report(midi, midiText("Import installed effects"), float(patchNumber + 1) / float(patches));
+        report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Import installed effects")), float(patchNumber + 1) / float(patches));
     }
-    report(midi, midiText("Import of installed effects completed"), 100);
+    report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Import of installed effects completed")), 100);
     midi->restoreCurrentPatch(program, saved);
     return m_resultOk;
 }

@@ -315,6 +315,58 @@
         <source>Error completing firmware write</source>
         <translation>Ошибка завершения записи прошивки</translation>
     </message>
+    <message>
+        <source>Invalid FLST_SEQ.ZT2 section structure</source>
+        <translation>Неверная структура разделов FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Start importing installed effects</source>
+        <translation>Начало импорта установленных эффектов</translation>
+    </message>
+    <message>
+        <source>Invalid patch data response</source>
+        <translation>Неверный ответ с данными патча</translation>
+    </message>
+    <message>
+        <source>Import installed effects</source>
+        <translation>Импорт установленных эффектов</translation>
+    </message>
+    <message>
+        <source>Import of installed effects completed</source>
+        <translation>Импорт установленных эффектов завершён</translation>
+    </message>
+    <message>
+        <source>Reading the file list</source>
+        <translation>Чтение списка файлов</translation>
+    </message>
+    <message>
+        <source>File list and file size list lengths do not match</source>
+        <translation>Длины списка файлов и списка размеров файлов не совпадают</translation>
+    </message>
+    <message>
+        <source>Reading FLST_SEQ.ZT2</source>
+        <translation>Чтение FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Invalid FLST_SEQ.ZT2 size</source>
+        <translation>Неверный размер FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Parsing FLST_SEQ.ZT2</source>
+        <translation>Разбор FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Reading installed effect headers</source>
+        <translation>Чтение заголовков установленных эффектов</translation>
+    </message>
+    <message>
+        <source>Checking file system</source>
+        <translation>Проверка файловой системы</translation>
+    </message>
+    <message>
+        <source>Checking installed effects</source>
+        <translation>Проверка установленных эффектов</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

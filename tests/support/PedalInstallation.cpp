@@ -1,6 +1,7 @@
 #include "PedalInstallation.h"
 
 #include "PedalFileSystem.h"
+#include "app/AppGlobalVariables.h"
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
@@ -43,11 +44,13 @@ QVector<PedalInstallation::Effect> PedalInstallation::fromList(const EffectModel
         EffectManager::typeInDeviceNumber(2, file->typeInDevice(), device, &group);
         effect.group = group;
         effect.row = row;
-        QFile bundled(QStringLiteral(":/") + file->fileName());
+        // The module file the writer puts on the pedal: the smaller variant when that is the choice.
+        const ShrinkedFile source = file->sourceFile(AppGlobalVariables::instance()->writeShrinkedEffects());
+        QFile bundled(QStringLiteral(":/") + source.fileName);
         if (bundleBytes && bundled.open(QIODevice::ReadOnly))
             effect.data = bundled.readAll();
         else
-            effect.data = header(effect.name, effect.index, file->version(), std::max(headerSize, file->byteSize()));
+            effect.data = header(effect.name, effect.index, file->version(), std::max(headerSize, source.byteSize));
         if (file->needZir())
             effect.zir = PedalFileSystem::pattern(std::max(1, file->zirFileByteSize()), row);
         effects.append(effect);

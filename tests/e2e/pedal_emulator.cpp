@@ -1,14 +1,17 @@
 // Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
 // so the program's real MIDI layer can find and identify it.
 //
-//   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
+//   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]... [--files-from DIR]
 //
 // MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
 // before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
 // With --flash-dump it writes the pedal's whole flash to FILE once its ports are closed. Each --file puts
 // a file of that many bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system.
+// --files-from DIR puts the files of a folder written by PedalInstallation::saveFolder there (a realistic
+// installation from the sample catalogue).
 
+#include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
 
@@ -76,7 +79,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n");
+            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]... "
+            "[--files-from DIR]\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -87,11 +91,14 @@ int main(int argc, char **argv)
     bool update = false;
     QString flashDump;
     QVector<PedalFileSystem::File> files;
+    QString filesFrom;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--update") {
             update = true;
         } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
             flashDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--files-from" && i + 1 < argc) {
+            filesFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
             const QString file = QString::fromLocal8Bit(argv[++i]);
             bool sized = false;
@@ -107,6 +114,10 @@ int main(int argc, char **argv)
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
     for (const PedalFileSystem::File &file : files)
         pedal.fileSystem().addFile(file.name, file.data);
+    if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {
+        std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
+        return 2;
+    }
 
     std::signal(SIGTERM, requestQuit);
     std::signal(SIGINT, requestQuit);

@@ -134,3 +134,33 @@ void PedalInstallation::install(PedalFileSystem &fs, const QVector<Effect> &effe
             fs.addFile(base + QStringLiteral(".ZIR"), effect.zir);
     }
 }
+
+bool PedalInstallation::saveFolder(const PedalFileSystem &fs, const QString &folder)
+{
+    QFile order(folder + QStringLiteral("/ORDER"));
+    if (!order.open(QIODevice::WriteOnly))
+        return false;
+    for (const PedalFileSystem::File &file : fs.files()) {
+        QFile out(folder + QLatin1Char('/') + file.name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.data) != file.data.size())
+            return false;
+        order.write(file.name.toLatin1() + '\n');
+    }
+    return true;
+}
+
+bool PedalInstallation::loadFolder(PedalFileSystem &fs, const QString &folder)
+{
+    QFile order(folder + QStringLiteral("/ORDER"));
+    if (!order.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : order.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QFile in(folder + QLatin1Char('/') + QString::fromLatin1(line));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        fs.addFile(QString::fromLatin1(line), in.readAll());
+    }
+    return true;
+}

@@ -51,4 +51,8 @@ public:
     // FLST_SEQ.ZT2 (given, or built from `effects`), the effects, their companions, BYPASS.ZD2 and the
     // service files.
     static void install(PedalFileSystem &fs, const QVector<Effect> &effects, const QByteArray &flstFile = {});
+
+    // A file system kept in a folder: its files, and "ORDER" naming them in the pedal's order.
+    static bool saveFolder(const PedalFileSystem &fs, const QString &folder);
+    static bool loadFolder(PedalFileSystem &fs, const QString &folder);
 };

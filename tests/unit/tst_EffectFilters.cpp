@@ -21,20 +21,9 @@
 
 namespace {
 
-QStringList namesIn(const QAbstractItemModel *model)
-{
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->data(model->index(row, 0), EffectModel::NameRole).toString());
-    return names;
-}
-
 QStringList filterNamesIn(const QAbstractItemModel *model)
 {
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->data(model->index(row, 0), FilterModel::NameRole).toString());
-    return names;
+    return valuesIn(model, FilterModel::NameRole);
 }
 
 } // namespace

@@ -92,6 +92,7 @@ public:
     DeviceSearch *deviceSearch() const { return m_deviceSearch; }
     QThread *deviceSearchThread() const { return m_deviceSearchThread; }
     QThread *readerThread() const { return m_readerThread; }
+    QThread *updaterThread() const { return m_updaterThread; }
 
     // Watchdog intervals of the jobs, in milliseconds.
     static constexpr int writeEffectsIntervalMs = 80000;
@@ -181,6 +182,7 @@ private:
         return result;
     }
 
+    bool makeUpdaterPair();
     // Releases the update pair (worker deleted later, thread quit, waited for, deleted later).
     void deleteUpdaterThread();
     void forwardCheckingResult(QString checkingResult, QString url);

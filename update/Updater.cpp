@@ -218,6 +218,10 @@ void Updater::update(QString url)
         emit updateError(tr("URL is empty"));
         return;
     }
+    if (m_downloadReply) {
+        log(QStringLiteral("Update download: one is already running"));
+        return;
+    }
     const QUrl address(url);
     if (!isHttps(address)) {
         log(QStringLiteral("Update download refused; not an HTTPS address: ") + address.toDisplayString());

@@ -42,6 +42,12 @@ QString sha256Of(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+// The cases of a stalled server wait a second for it; the others allow for a machine that pauses.
+int transferTimeoutOfThisCase()
+{
+    return QByteArray(QTest::currentDataTag()).contains("stall") ? 1000 : 10000;
+}
+
 QJsonObject route(std::initializer_list<QPair<QString, QJsonValue>> fields)
 {
     QJsonObject object;
@@ -58,7 +64,7 @@ class UpdaterRun : public QObject
     Q_OBJECT
 
 public:
-    explicit UpdaterRun(int transferTimeout = 3000)
+    explicit UpdaterRun(int transferTimeout = 10000)
     {
         m_updater = new Updater();
         m_updater->setTransferTimeout(transferTimeout);
@@ -283,7 +289,7 @@ void TestUpdater::manifestDecides()
     m_globals->writeSetting(QString::fromLatin1(AppGlobalVariables::keyManifestUrl),
                             m_server.url(listener, QStringLiteral("/version.json")).toString());
 
-    UpdaterRun run(1000);
+    UpdaterRun run(transferTimeoutOfThisCase());
     run.check(isManualCheck);
     QVERIFY(run.waitForResult());
     QTest::qWait(50); // nothing further is reported
@@ -394,7 +400,7 @@ void TestUpdater::failedReleaseNotesKeepTheEarlierNotes()
     serveManifest(published, routes);
     m_globals->setReleaseNotes(QStringLiteral("earlier notes"));
 
-    UpdaterRun run(1000);
+    UpdaterRun run(transferTimeoutOfThisCase());
     run.check(true);
     QVERIFY(run.waitForResult());
     QCOMPARE(run.results.size(), 1);
@@ -531,7 +537,7 @@ void TestUpdater::download()
     m_globals->setFileHash(hash);
     const QString url = path.startsWith(QLatin1Char('/')) ? m_server.url(QStringLiteral("main"), path).toString() : path;
 
-    UpdaterRun run(1000);
+    UpdaterRun run(transferTimeoutOfThisCase());
     run.update(url);
     QVERIFY(run.waitForEnds(1));
     QTest::qWait(50);

@@ -4,6 +4,7 @@
 #include "device/DeviceDefs.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 
 namespace {
 const QString keyLastDeviceGen1 = QStringLiteral("main/lastDeviceGen1");
@@ -53,9 +54,42 @@ QString AppGlobalVariables::buildVersionLong(const QString &versionShort, const 
     return text + QStringLiteral(" (") + os + QLatin1Char(' ') + architecture + QLatin1Char(')');
 }
 
+QString AppGlobalVariables::os() const
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("MacOS");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux");
+#elif defined(Q_OS_FREEBSD)
+    return QStringLiteral("FreeBSD");
+#elif defined(Q_OS_NETBSD)
+    return QStringLiteral("NetBSD");
+#elif defined(Q_OS_OPENBSD)
+    return QStringLiteral("OpenBSD");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+// Read at each call, so that a store changed before the next operation is honoured by the classes.
+QString AppGlobalVariables::webSiteUrl() const
+{
+    QString address = readSetting(QString::fromLatin1(keyWebSiteAddress)).toString().trimmed();
+    if (address.isEmpty())
+        address = QStringLiteral("https://%1").arg(QLatin1String(organisationDomain));
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
 QString AppGlobalVariables::urlDistInfo() const
 {
-    return QStringLiteral("https://%1/dist//macos/version.json").arg(QLatin1String(organisationDomain));
+    const QString manifest = readSetting(QString::fromLatin1(keyManifestUrl)).toString().trimmed();
+    if (!manifest.isEmpty())
+        return manifest;
+    return webSiteUrl() + QStringLiteral("/dist//") + os().toLower() + QStringLiteral("/version.json");
 }
 
 QVariant AppGlobalVariables::readSetting(const QString &key, const QVariant &defaultValue) const

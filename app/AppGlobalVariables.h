@@ -29,6 +29,7 @@ class AppGlobalVariables : public QObject
     Q_PROPERTY(QString appVersionShort READ appVersionShort CONSTANT)
     Q_PROPERTY(QString appVersionLong READ appVersionLong CONSTANT)
     Q_PROPERTY(QString urlDistInfo READ urlDistInfo CONSTANT)
+    Q_PROPERTY(QString webSiteUrl READ webSiteUrl CONSTANT)
     Q_PROPERTY(bool isDebug READ isDebug CONSTANT)
     Q_PROPERTY(bool isTest READ isTest CONSTANT)
     Q_PROPERTY(int toolTipDelay READ toolTipDelay CONSTANT)
@@ -95,6 +96,10 @@ public:
     static constexpr const char *organisationDomain = "kelvara.example";
     static constexpr const char *organisationName = "Kelvara";
     static constexpr const char *applicationName = "Kelvara 2";
+    // The installation's web-site settings: the site's address (download and donation pages) and the
+    // update manifest's address, each taking its default when the key is missing or empty.
+    static constexpr const char *keyWebSiteAddress = "webSite/address";
+    static constexpr const char *keyManifestUrl = "webSite/manifestUrl";
 
     static AppGlobalVariables *instance();
 
@@ -104,11 +109,15 @@ public:
     int appVersionPatch() const { return 0; }
     int appVersionBuild() const { return 35; }
     QString appVersionLabel() const { return m_appVersionLabel; }
-    QString os() const { return QStringLiteral("MacOS"); }
+    // The platform the program was built for: "MacOS", "Windows", else the system's own name ("Linux").
+    QString os() const;
     QString appArchitecture() const { return QStringLiteral("x64"); }
     QString appVersionShort() const { return m_appVersionShort; }
     QString appVersionLong() const { return m_appVersionLong; }
+    // The update manifest of this platform on the web site, unless the installation names another.
     QString urlDistInfo() const;
+    // The program's web site, without a trailing slash.
+    QString webSiteUrl() const;
     bool isDebug() const { return false; }
     bool isTest() const { return m_isTest; }
     int toolTipDelay() const { return 1000; }

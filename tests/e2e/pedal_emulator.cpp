@@ -2,7 +2,7 @@
 // so the program's real MIDI layer can find and identify it.
 //
 //   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
-//                          [--active-sensing MS] [--reply-fault KIND]
+//                          [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]
 //
 // MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
@@ -13,7 +13,10 @@
 // --active-sensing sends an active-sensing byte every MS milliseconds, as a real pedal does. --reply-fault
 // spoils every reply: "active-sensing" (an active-sensing byte just before it), "active-sensing-run" (a run
 // of them), "repeated" (sent twice), "late" (sent after the reply wait has given up), or "none".
+// --files-from DIR puts the files of a folder written by PedalInstallation::saveFolder there (a realistic
+// installation from the sample catalogue).
 
+#include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
 
@@ -100,7 +103,7 @@ int main(int argc, char **argv)
         std::fprintf(
             stderr,
             "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n"
-            "                              [--active-sensing MS] [--reply-fault KIND]\n");
+            "                              [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -113,6 +116,7 @@ int main(int argc, char **argv)
     QVector<PedalFileSystem::File> files;
     int sensingMs = 0;
     SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
+    QString filesFrom;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
             sensingMs = QString::fromLocal8Bit(argv[++i]).toInt();
@@ -129,6 +133,8 @@ int main(int argc, char **argv)
             update = true;
         } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
             flashDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--files-from" && i + 1 < argc) {
+            filesFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
             const QString file = QString::fromLocal8Bit(argv[++i]);
             bool sized = false;
@@ -146,6 +152,10 @@ int main(int argc, char **argv)
         pedal.fileSystem().addFile(file.name, file.data);
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);
+    if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {
+        std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
+        return 2;
+    }
 
     std::signal(SIGTERM, requestQuit);
     std::signal(SIGINT, requestQuit);

@@ -22,6 +22,8 @@ private slots:
     void initTestCase();
     void firstStartFallsBackToFirstModelOfEachGeneration();
     void identityTexts();
+    void webSiteSettingsOfTheInstallation_data();
+    void webSiteSettingsOfTheInstallation();
     void storedNamesAreLookedUpInTheirGenerationsTable_data();
     void storedNamesAreLookedUpInTheirGenerationsTable();
     void setCurrentDeviceIndex_data();
@@ -57,13 +59,65 @@ void TestAppGlobalVariables::firstStartFallsBackToFirstModelOfEachGeneration()
 
 void TestAppGlobalVariables::identityTexts()
 {
+    // The platform the program was built for names itself, and the manifest is that platform's.
+#if defined(Q_OS_MACOS)
+    const QString platform = QStringLiteral("MacOS");
+#elif defined(Q_OS_WIN)
+    const QString platform = QStringLiteral("Windows");
+#elif defined(Q_OS_LINUX)
+    const QString platform = QStringLiteral("Linux");
+#else
+    const QString platform = m_globals->os();
+#endif
+    QCOMPARE(m_globals->os(), platform);
     QCOMPARE(m_globals->appVersionShort(), QStringLiteral("2.4.0"));
-    QCOMPARE(m_globals->appVersionLong(), QStringLiteral("2.4.0 (MacOS x64)"));
+    QCOMPARE(m_globals->appVersionLong(), QStringLiteral("2.4.0 (%1 x64)").arg(platform));
     QCOMPARE(AppGlobalVariables::buildVersionLong(QStringLiteral("2.4.0"), QStringLiteral("beta"),
                                                   QStringLiteral("MacOS"), QStringLiteral("x64")),
              QStringLiteral("2.4.0-beta (MacOS x64)"));
-    QVERIFY(m_globals->urlDistInfo().startsWith(QStringLiteral("https://")));
-    QVERIFY(m_globals->urlDistInfo().endsWith(QStringLiteral("/dist//macos/version.json")));
+    QCOMPARE(m_globals->urlDistInfo(),
+             QStringLiteral("https://kelvara.example/dist//%1/version.json").arg(platform.toLower()));
+}
+
+void TestAppGlobalVariables::webSiteSettingsOfTheInstallation_data()
+{
+    QTest::addColumn<QVariant>("address");
+    QTest::addColumn<QVariant>("manifest");
+    QTest::addColumn<QString>("webSiteUrl");
+    QTest::addColumn<QString>("urlDistInfo");
+
+    const QString path = QStringLiteral("/dist//%1/version.json").arg(m_globals->os().toLower());
+    QTest::newRow("none set") << QVariant() << QVariant() << QStringLiteral("https://kelvara.example")
+                              << QStringLiteral("https://kelvara.example") + path;
+    QTest::newRow("empty keys") << QVariant(QString()) << QVariant(QStringLiteral(" "))
+                                << QStringLiteral("https://kelvara.example")
+                                << QStringLiteral("https://kelvara.example") + path;
+    QTest::newRow("another site; its manifest follows")
+        << QVariant(QStringLiteral("https://mirror.example/kv/")) << QVariant()
+        << QStringLiteral("https://mirror.example/kv") << QStringLiteral("https://mirror.example/kv") + path;
+    QTest::newRow("a manifest of its own")
+        << QVariant(QStringLiteral("https://mirror.example")) << QVariant(QStringLiteral("https://updates.example/v.json"))
+        << QStringLiteral("https://mirror.example") << QStringLiteral("https://updates.example/v.json");
+}
+
+void TestAppGlobalVariables::webSiteSettingsOfTheInstallation()
+{
+    QFETCH(QVariant, address);
+    QFETCH(QVariant, manifest);
+    QFETCH(QString, webSiteUrl);
+    QFETCH(QString, urlDistInfo);
+    const QString addressKey = QString::fromLatin1(AppGlobalVariables::keyWebSiteAddress);
+    const QString manifestKey = QString::fromLatin1(AppGlobalVariables::keyManifestUrl);
+    for (const auto &[key, value] : {std::pair{addressKey, address}, std::pair{manifestKey, manifest}}) {
+        if (value.isValid())
+            m_globals->writeSetting(key, value);
+        else
+            m_globals->settings()->remove(key);
+    }
+    QCOMPARE(m_globals->webSiteUrl(), webSiteUrl);
+    QCOMPARE(m_globals->urlDistInfo(), urlDistInfo);
+    m_globals->settings()->remove(addressKey);
+    m_globals->settings()->remove(manifestKey);
 }
 
 void TestAppGlobalVariables::storedNamesAreLookedUpInTheirGenerationsTable_data()

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>EffectManager</name>
@@ -10,7 +11,7 @@
         <source>From folder</source>
         <translation>Из папки</translation>
     </message>
-<message>
+    <message>
         <source>Error: file does not exist or permission denied</source>
         <translation>Ошибка: файл не существует или нет доступа</translation>
     </message>

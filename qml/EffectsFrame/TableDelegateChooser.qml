@@ -31,10 +31,11 @@ DelegateChooser {
     component TextCell: TableCell {
         id: textCell
         property var effect
-        property alias text: label.text
-        property alias textColor: label.color
-        property alias strikeout: label.font.strikeout
-        property alias label: label
+        property string text
+        property color textColor: contentColor
+        property bool strikeout: false
+        property bool wrapped: false
+        readonly property real textHeight: label.implicitHeight
         rowChecked: effect.checked
         rowAvailable: effect.available
         onLeftReleased: chooser.toggleChecked(effect)
@@ -42,11 +43,15 @@ DelegateChooser {
         Text {
             id: label
             anchors.fill: parent
+            anchors.margins: textCell.wrapped ? 12 : 0
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            elide: textCell.wrapped ? Text.ElideNone : Text.ElideRight
+            wrapMode: textCell.wrapped ? Text.Wrap : Text.NoWrap
+            text: textCell.text
             font.pixelSize: chooser.fontSize
-            color: textCell.contentColor
+            font.strikeout: textCell.strikeout
+            color: textCell.textColor
         }
     }
 
@@ -133,10 +138,8 @@ DelegateChooser {
             rowIndex: row
             text: model.display
             implicitWidth: 50
-            implicitHeight: label.implicitHeight + 20
-            label.wrapMode: Text.Wrap
-            label.elide: Text.ElideNone
-            label.anchors.margins: 12
+            implicitHeight: textHeight + 20
+            wrapped: true
         }
     }
     DelegateChoice {

@@ -24,6 +24,8 @@ function actionIcon(normalMode, available, checked, action) {
 function iconSource(iconFileUrl, iconFile, isFromResource) {
     if (iconFileUrl !== undefined && iconFileUrl !== null && String(iconFileUrl) !== "")
         return String(iconFileUrl)
+    if (!iconFile)
+        return ""
     if (isFromResource || iconFile === "effects_zdl/icons/default.png" || iconFile === "effects_zd2/icons/default.png")
         return "qrc:/" + iconFile
     return "file:" + iconFile

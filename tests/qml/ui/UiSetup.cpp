@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
+#include "ui/AppScreenInfo.h"
 #include "ui/RadialBar.h"
 
 #include <QQmlEngine>
@@ -40,6 +41,9 @@ public slots:
         registerSingleton("DeviceManager", DeviceManager::instance());
         registerSingleton("EffectManager", m_effects);
         registerSingleton("ThreadManager", &m_threads);
+        if (!m_screenInfo)
+            m_screenInfo = new AppScreenInfo(qGuiApp);
+        registerSingleton("AppScreenInfo", m_screenInfo);
     }
 
 private:
@@ -50,6 +54,7 @@ private:
     }
 
     ListFileEffectManager *m_effects = nullptr;
+    AppScreenInfo *m_screenInfo = nullptr;
     FakeThreadManager m_threads;
 };
 

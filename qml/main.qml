@@ -58,7 +58,7 @@ AppMainWindow {
     // then for the save check of the edited effect lists.
     onClosing: {
         close.accepted = false
-        if (ThreadManager.jobRunning === true) {
+        if (ThreadManager.isJobRunning === true) {
             AppDialog.icon = AppDialog.Icon.Information
             AppDialog.buttons = AppDialog.Button.Ok
             AppDialog.titleText = qsTr("Information") + Translator.emptyString

@@ -101,7 +101,7 @@ TestCase {
     // Closing during a device job keeps the window and says why; no save question is asked.
     function test_closeWhileAJobRuns() {
         AppGlobalVariables.effectListEditedGen1 = true
-        ThreadManager.jobRunning = true
+        ThreadManager.isJobRunning = true
         window.close()
         tryCompare(AppDialog, "opened", true)
         compare(AppDialog.icon, AppDialog.Icon.Information)
@@ -109,7 +109,7 @@ TestCase {
         compare(window.visible, true)
         AppDialog.reject()
         tryCompare(AppDialog, "visible", false)
-        ThreadManager.jobRunning = false
+        ThreadManager.isJobRunning = false
     }
 
     // Without a job the save check asks; Cancel keeps the program, and a second close asks again.

@@ -16,8 +16,10 @@ import EffectProperty 1.0
 import DeviceModeDialog 1.0
 import UpdateMessageDialog 1.0
 import ThreadManager 1.0
+import EffectManager 1.0
 import Translator 1.0
 import "Common"
+import "Common/saveFunctions.js" as Save
 import "ToolBars"
 import "EffectsFrame"
 import "FirmwareFrame"
@@ -99,6 +101,7 @@ AppMainWindow {
         anchors.left: parent.left
         anchors.leftMargin: mainWindow.borderWidth
         onFrameSelected: frameStack.currentIndex = frameIndex
+        onAboutOpened: aboutFrame.isUpdateHasChecked = false
     }
 
     StackLayout {
@@ -166,6 +169,16 @@ AppMainWindow {
         AppDialog.open()
     }
 
+    // The lists of both generations that were open at the last quit, when the setting asks for them.
+    function openLastEffectLists() {
+        if (!AppSettings.loadLastSevedEffectListFileAtStart)
+            return
+        if (EffectManager.checkFileExist(AppSettings.lastUsedEffectListFileGen1))
+            Save.readFileAtStart(AppSettings.lastUsedEffectListFileGen1, 1)
+        if (EffectManager.checkFileExist(AppSettings.lastUsedEffectListFileGen2))
+            Save.readFileAtStart(AppSettings.lastUsedEffectListFileGen2, 2)
+    }
+
     function reportStartupErrors() {
         const gen1 = AppGlobalVariables.startupOpenFileGen1Error
         const gen2 = AppGlobalVariables.startupOpenFileGen2Error
@@ -201,6 +214,7 @@ AppMainWindow {
             AppDialog.open()
             return
         }
+        openLastEffectLists()
         reportStartupErrors()
     }
 }

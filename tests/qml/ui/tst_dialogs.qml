@@ -5,6 +5,7 @@ import WriteProgressWindow 1.0
 import WriteDoubleProgressWindow 1.0
 import ReadProgressWindow 1.0
 import DeviceManager 1.0
+import EffectProperty 1.0
 
 // The message dialog's answers, Escape, and pedal errors that arrive while a question waits; the
 // progress windows' moving bar and their "Ok" button.
@@ -144,6 +145,41 @@ Item {
             compare(AppDialog.message, "No reply")
             compare(AppDialog.icon, AppDialog.Icon.Error)
             compare(AppDialog.buttons, AppDialog.Button.Yes | AppDialog.Button.No)
+        }
+
+        // The properties pop-up opens at the pointer, turned left or up where it would leave the window.
+        function test_propertiesPlacement_data() {
+            return [
+                { tag: "room on both sides", point: Qt.point(100, 100), left: false, up: false },
+                { tag: "near the right edge", point: Qt.point(700, 100), left: true, up: false },
+                { tag: "near the bottom", point: Qt.point(100, 590), left: false, up: true },
+                { tag: "near the corner", point: Qt.point(790, 590), left: true, up: true }
+            ]
+        }
+
+        function test_propertiesPlacement(data) {
+            EffectProperty.parent = root
+            EffectProperty.name = "Comp"
+            EffectProperty.openAt(data.point)
+            tryCompare(EffectProperty, "opened", true)
+            compare(EffectProperty.x, data.left ? data.point.x - EffectProperty.width : data.point.x)
+            compare(EffectProperty.y, data.up ? data.point.y - EffectProperty.height : data.point.y)
+            compare(findByName(EffectProperty.contentItem, "effectPropertyTitle").text, "Comp properties:")
+            EffectProperty.close()
+            tryCompare(EffectProperty, "visible", false)
+        }
+
+        function test_propertiesFromText_data() {
+            return [
+                { tag: "a model", from: "MS-50G, MS-60B", shown: "MS-50G, MS-60B" },
+                { tag: "other", from: "Other", shown: "Nonstandard effect" },
+                { tag: "none", from: "", shown: "Nonstandard effect" }
+            ]
+        }
+
+        function test_propertiesFromText(data) {
+            EffectProperty.from = data.from
+            compare(findByName(EffectProperty.contentItem, "effectPropertyFrom").text, data.shown)
         }
 
         function test_progressBars_data() {

@@ -238,6 +238,34 @@ Item {
             tryCompare(text, "visible", false)
         }
 
+        // The file line follows the current list's file and its edited mark.
+        function test_fileLine_data() {
+            return [
+                { tag: "untitled", file: "", edited: false, text: "File:  untitled" },
+                { tag: "untitled, edited", file: "", edited: true, text: "File:  *untitled" },
+                { tag: "a file", file: "file:///tmp/my.list.kva", edited: false, text: "File:  my" },
+                { tag: "a file, edited", file: "file:///tmp/mylist.kva", edited: true, text: "File:  *mylist" }
+            ]
+        }
+
+        function test_fileLine(data) {
+            AppGlobalVariables.currentEffectListFile = data.file
+            AppGlobalVariables.currentEffectListEdited = data.edited
+            compare(childOf(frame.bottomToolBar, "fileNameText").text, data.text)
+        }
+
+        function test_pageCounter() {
+            AppGlobalVariables.isNormalMode = false
+            setRole("Echo", checkedRole, true)
+            tryVerify(function() {
+                return childOf(frame.bottomToolBar, "pageCounter").text
+                        === "Effects/FS: " + EffectManager.effectModel.checkedEffectsPageSize + "/"
+                        + DeviceManager.currentFsPageSize + " pages"
+            })
+            verify(EffectManager.effectModel.checkedEffectsPageSize > 0)
+            compare(childOf(frame.bottomToolBar, "pendingText").visible, false)
+        }
+
         function test_propertiesFromACard() {
             EffectProperty.description = ""
             mouseClick(childOf(card("Comp"), "propertiesButton"))

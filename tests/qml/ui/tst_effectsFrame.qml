@@ -266,6 +266,27 @@ Item {
             compare(childOf(frame.bottomToolBar, "pendingText").visible, false)
         }
 
+        // Another generation's model swaps the effect set, and the file line shows that generation's list.
+        function test_generationSwitch() {
+            AppGlobalVariables.effectListFileGen1 = "file:///tmp/first.kva"
+            AppGlobalVariables.effectListEditedGen1 = false
+            AppGlobalVariables.effectListFileGen2 = "file:///tmp/second.kva"
+            AppGlobalVariables.effectListEditedGen2 = true
+            AppGlobalVariables.currentDeviceIndex = DeviceManager.G3n
+            tryCompare(AppGlobalVariables, "currentEffectGeneration", 2)
+            compare(AppGlobalVariables.currentEffectListFile, "file:///tmp/second.kva")
+            compare(AppGlobalVariables.currentEffectListEdited, true)
+            compare(childOf(frame.bottomToolBar, "fileNameText").text, "File:  *second")
+            waitForRendering(frame)
+            verify(card("Dly"))
+            AppGlobalVariables.currentDeviceIndex = DeviceManager.MS_50G
+            tryCompare(AppGlobalVariables, "currentEffectGeneration", 1)
+            compare(AppGlobalVariables.currentEffectListFile, "file:///tmp/first.kva")
+            compare(AppGlobalVariables.currentEffectListEdited, false)
+            waitForRendering(frame)
+            verify(card("Echo"))
+        }
+
         function test_propertiesFromACard() {
             EffectProperty.description = ""
             mouseClick(childOf(card("Comp"), "propertiesButton"))

@@ -22,15 +22,19 @@
 #include <cstdio>
 
 namespace {
+// The effects frame is pictured in each of its three views (AppSettings.effectsView), the others once.
 struct Frame
 {
     const char *button; // objectName of the side tool bar's button
     const char *name;   // in the picture's file name
+    int effectsView;    // -1: not the effects frame
 };
 
 const Frame frames[] = {
-    {"effectsButton", "effects"},   {"firmwareButton", "firmware"}, {"experimentalButton", "experimental"},
-    {"settingsButton", "settings"}, {"aboutButton", "about"},
+    {"effectsButton", "effects-grouped", 0}, {"effectsButton", "effects-icons", 1},
+    {"effectsButton", "effects-table", 2},   {"firmwareButton", "firmware", -1},
+    {"experimentalButton", "experimental", -1}, {"settingsButton", "settings", -1},
+    {"aboutButton", "about", -1},
 };
 
 void settle(int ms)
@@ -50,19 +54,22 @@ int distinctColours(const QImage &image, const QRect &area)
     return colours.size();
 }
 
-void setTheme(QQmlApplicationEngine &engine, int theme)
+// Sets one AppSettings property as the QML does.
+void setSetting(QQmlApplicationEngine &engine, const QString &name, int value)
 {
     QQmlComponent setter(&engine);
     setter.setData(QStringLiteral("import QtQuick 2.15\nimport AppSettings 1.0\n"
-                                  "QtObject { Component.onCompleted: AppSettings.themeIndex = %1 }")
-                       .arg(theme)
+                                  "QtObject { Component.onCompleted: AppSettings.%1 = %2 }")
+                       .arg(name)
+                       .arg(value)
                        .toUtf8(),
                    QUrl());
     delete setter.create();
 }
 
 // Pictures every frame in one theme and language; returns the number of failed checks.
-int pictureFrames(QQuickWindow *window, QObject *root, const QString &folder, const QString &prefix)
+int pictureFrames(QQmlApplicationEngine &engine, QQuickWindow *window, QObject *root, const QString &folder,
+                  const QString &prefix)
 {
     int failures = 0;
     QObject *sideToolBar = root->findChild<QObject *>(QStringLiteral("sideToolBar"));
@@ -74,6 +81,8 @@ int pictureFrames(QQuickWindow *window, QObject *root, const QString &folder, co
             ++failures;
             continue;
         }
+        if (frame.effectsView >= 0)
+            setSetting(engine, QStringLiteral("effectsView"), frame.effectsView);
         button->setProperty("checked", true);
         QMetaObject::invokeMethod(sideToolBar, "select", Q_ARG(QVariant, QVariant::fromValue(button)));
         settle(400);
@@ -122,13 +131,13 @@ int main(int argc, char *argv[])
             settle(800);
             for (int theme : {0, 1}) {
                 for (const char *language : {"en_EN", "ru_RU"}) {
-                    setTheme(*engine, theme);
+                    setSetting(*engine, QStringLiteral("themeIndex"), theme);
                     Translator::instance()->setTranslation(QString::fromLatin1(language));
                     AppGlobalVariables::instance()->setTranslatorName(QString::fromLatin1(language));
                     settle(300);
                     const QString prefix = QStringLiteral("%1-%2").arg(theme == 0 ? "light" : "dark",
                                                                      QString::fromLatin1(language).left(2));
-                    failures += pictureFrames(window, root, folder, prefix);
+                    failures += pictureFrames(*engine, window, root, folder, prefix);
                 }
             }
             QCoreApplication::quit();

@@ -165,7 +165,9 @@ int main(int argc, char *argv[])
     const char *const viewNames[] = {"grouped view", "icon view", "table view"};
     for (int view : {2, 1, 0}) {
         setEffectsView(*engine, view);
-        untilDrawn(window, [] {});
+        // Let the view build everything it builds over several frames before measuring.
+        for (int frame = 0; frame < 60; ++frame)
+            untilDrawn(window, [] {});
         QVector<double> filterTimes;
         QVector<double> filterChangeTimes;
         for (int round = 0; round < 10 && types && types->rowCount() > 0; ++round) {

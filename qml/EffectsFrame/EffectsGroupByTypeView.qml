@@ -40,9 +40,23 @@ Item {
             objectName: "typeSection"
             readonly property int groupNumber: number
             readonly property string groupName: name
+            readonly property var effects: EffectManager.effectFilteredByTypeModels[groupNumber]
+            property int cardCount: effects ? effects.rowCount() : 0
+            // The grid's height, known before its cards are built: the same rule as its layout.
+            readonly property int columns: Math.max(1, Math.floor((width + 12) / (view.minimumCellWidth + 12)))
+            readonly property int rows: Math.ceil(cardCount / columns)
+            readonly property real gridHeight: rows * view.cellHeight + Math.max(0, rows - 1) * 12 + 12 + 1
             width: list.width - 22
-            visible: grid.cardCount > 0
-            height: visible ? band.height + 12 + grid.height + 36 : 0
+            visible: cardCount > 0
+            height: visible ? band.height + 12 + gridHeight + 36 : 0
+
+            Connections {
+                target: section.effects
+                function onRowsInserted() { section.cardCount = section.effects.rowCount() }
+                function onRowsRemoved() { section.cardCount = section.effects.rowCount() }
+                function onModelReset() { section.cardCount = section.effects.rowCount() }
+                function onLayoutChanged() { section.cardCount = section.effects.rowCount() }
+            }
 
             Rectangle {
                 id: band
@@ -95,15 +109,22 @@ Item {
                 }
             }
 
-            EffectsGridLayout {
-                id: grid
+            // The cards are built over the next frames, so a section that scrolls into the list's cache
+            // does not hold up the frame that shows the change.
+            Loader {
+                id: gridLoader
                 anchors.top: band.bottom
                 anchors.topMargin: 12
                 width: parent.width
-                effects: EffectManager.effectFilteredByTypeModels[section.groupNumber]
-                minimumCellWidth: view.minimumCellWidth
-                cellHeight: view.cellHeight
-                onPropertiesRequested: view.propertiesRequested(effect, windowPoint, withDescription)
+                height: section.gridHeight
+                asynchronous: true
+                active: section.visible
+                sourceComponent: EffectsGridLayout {
+                    effects: section.effects
+                    minimumCellWidth: view.minimumCellWidth
+                    cellHeight: view.cellHeight
+                    onPropertiesRequested: view.propertiesRequested(effect, windowPoint, withDescription)
+                }
             }
         }
     }

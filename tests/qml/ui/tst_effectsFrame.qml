@@ -87,12 +87,18 @@ Item {
             return list
         }
 
-        function card(name) {
+        function findCard(name) {
             const names = items(frame.effects, "effectName", [])
             for (const text of names)
                 if (text.text === name && text.visible)
                     return text.parent
-            fail("no card " + name)
+            return null
+        }
+
+        // The grouped view builds its cards over a few frames.
+        function card(name) {
+            tryVerify(function() { return findCard(name) !== null }, 2000, "no card " + name)
+            return findCard(name)
         }
 
         function childOf(item, objectName) {

@@ -95,9 +95,10 @@ Item {
             return null
         }
 
-        // The grouped view builds its cards over a few frames.
+        // The grouped view builds its cards over a few frames; a new grid is laid out before it is drawn.
         function card(name) {
-            tryVerify(function() { return findCard(name) !== null }, 2000, "no card " + name)
+            tryVerify(function() { return findCard(name) !== null }, 5000, "no card " + name)
+            waitForRendering(frame)
             return findCard(name)
         }
 

@@ -294,6 +294,31 @@ Item {
             verify(card("Echo"))
         }
 
+        // A checked effect with a newer version flagged shows the installed version in normal mode; a click
+        // on the version toggles the skip flag and strikes the text out.
+        function test_versionSkip() {
+            AppSettings.checkForNewerVersionOfEffects = true
+            setRole("Echo", checkedRole, true)
+            AppGlobalVariables.isNormalMode = true
+            setRole("Echo", 287, "0.90")       // versionInDevice
+            setRole("Echo", 290, true)         // versionUpdateAvailable
+            setRole("Echo", 300, EffectManager.NoneAction)
+            compare(role("Echo", 300), EffectManager.NoneAction)
+            const version = childOf(card("Echo"), "versionButton")
+            compare(version.text, "0.90")
+            compare(version.textStrikeout, false)
+            mouseClick(version)
+            compare(role("Echo", skipVersionRole), true)
+            compare(version.textStrikeout, true)
+            compare(role("Echo", checkedRole), true)
+            mouseClick(version)
+            compare(role("Echo", skipVersionRole), false)
+            compare(version.textStrikeout, false)
+            AppGlobalVariables.isNormalMode = false
+            setRole("Echo", 290, false)
+            compare(version.text, role("Echo", 297)) // currentEffectFileVersion outside normal mode
+        }
+
         function test_propertiesFromACard() {
             EffectProperty.description = ""
             mouseClick(childOf(card("Comp"), "propertiesButton"))

@@ -1,0 +1,6 @@
+import QtQuick 2.15
+
+// The settings frame has no tool bar actions.
+Item {
+    objectName: "settingsTopToolBar"
+}

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>DeviceModeDialog</name>
+    <message>
+        <source>Restart the device in firmware update mode:</source>
+        <translation>Перезапустите устройство в режиме обновления прошивки:</translation>
+    </message>
+    <message>
+        <source>Restart the device in normal mode:</source>
+        <translation>Перезапустите устройство в обычном режиме:</translation>
+    </message>
+    <message>
+        <source>- without pressing any buttons, connect the device to the computer using a USB cable</source>
+        <translation>- не нажимая никаких кнопок, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- while holding down the up and down buttons, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая кнопки вверх и вниз, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- while holding down both footswitches, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая оба футсвича, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- connect the device to the computer using the USB cable; while holding down both footswitches FS1 and FS2, set the POWER switch to ON</source>
+        <translation>- подключите устройство к компьютеру кабелем USB; удерживая оба футсвича FS1 и FS2, переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>Change device mode</source>
+        <translation>Смена режима устройства</translation>
+    </message>
+    <message>
+        <source>- turn off the device</source>
+        <translation>- выключите устройство</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+</context>
+<context>
+    <name>EffectFolderGroup</name>
+    <message>
+        <source>Reading effects from a folder will be enabled after restarting the program</source>
+        <translation>Чтение эффектов из папки будет включено после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Prefer effects from the folder when reading from the device:</source>
+        <translation>Предпочитать эффекты из папки при чтении с устройства:</translation>
+    </message>
+    <message>
+        <source>The changes will take effect after restarting the program</source>
+        <translation>Изменения вступят в силу после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Icon source priority:</source>
+        <translation>Приоритет источника иконок:</translation>
+    </message>
+    <message>
+        <source>Replace 0xC index:</source>
+        <translation>Заменять индекс 0xC:</translation>
+    </message>
+</context>
+<context>
     <name>EffectManager</name>
     <message>
         <source>Other</source>
@@ -44,10 +106,205 @@
     </message>
 </context>
 <context>
+    <name>ExperimentalFrame</name>
+    <message>
+        <source>Select download folder</source>
+        <translation>Выберите папку для загрузки</translation>
+    </message>
+    <message>
+        <source>Select file to upload</source>
+        <translation>Выберите файл для записи</translation>
+    </message>
+    <message>
+        <source>Zoom effect files version 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</source>
+        <translation>Файлы эффектов Zoom версии 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Open MIDI port</source>
+        <translation>Открыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Close MIDI port</source>
+        <translation>Закрыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Get FS size</source>
+        <translation>Размер ФС</translation>
+    </message>
+    <message>
+        <source>Get file list</source>
+        <translation>Список файлов</translation>
+    </message>
+    <message>
+        <source>Get file info</source>
+        <translation>Сведения о файле</translation>
+    </message>
+    <message>
+        <source>Download file</source>
+        <translation>Скачать файл</translation>
+    </message>
+    <message>
+        <source>Upload file</source>
+        <translation>Записать файл</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Удалить файл</translation>
+    </message>
+    <message>
+        <source>Result:</source>
+        <translation>Результат:</translation>
+    </message>
+    <message>
+        <source>Clear result</source>
+        <translation>Очистить результат</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentalTopToolBar</name>
+    <message>
+        <source>Write file system image from file</source>
+        <translation>Записать образ файловой системы из файла</translation>
+    </message>
+    <message>
+        <source>Write firmware from file</source>
+        <translation>Записать прошивку из файла</translation>
+    </message>
+    <message>
+        <source>Open FW binary file</source>
+        <translation>Открыть двоичный файл прошивки</translation>
+    </message>
+    <message>
+        <source>Write firmware with bootloader from file</source>
+        <translation>Записать прошивку с загрузчиком из файла</translation>
+    </message>
+    <message>
+        <source>Open firmware file with bootloader</source>
+        <translation>Открыть файл прошивки с загрузчиком</translation>
+    </message>
+    <message>
+        <source>Open FS binary file</source>
+        <translation>Открыть двоичный файл ФС</translation>
+    </message>
+    <message>
+        <source>Binary files (*.bin)</source>
+        <translation>Двоичные файлы (*.bin)</translation>
+    </message>
+</context>
+<context>
     <name>FatalErrorWindow</name>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareFrame</name>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>The firmware of the connected device will be replaced by the firmware %1.
+Continue?</source>
+        <translation>Прошивка подключённого устройства будет заменена прошивкой %1.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Firmware change is not supported for this device model</source>
+        <translation>Смена прошивки не поддерживается для этой модели устройства</translation>
+    </message>
+    <message>
+        <source>Change firmware to:</source>
+        <translation>Сменить прошивку на:</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>When changing the firmware, only the Main and Preset sections are overwritten.
+The Boot section remains unchanged, minimizing the risk of device failure.
+The effect list remains unchanged, but presets are not guaranteed to work.
+
+Make sure the USB cables and ports on your computer and device are working properly.
+If an error occurs, use the original firmware update utility to update the firmware.</source>
+        <translation>При смене прошивки перезаписываются только разделы Main и Preset.
+Раздел Boot остаётся без изменений, что сводит к минимуму риск выхода устройства из строя.
+Список эффектов остаётся без изменений, но работа пресетов не гарантируется.
+
+Убедитесь, что кабели и порты USB компьютера и устройства исправны.
+Если произойдёт ошибка, обновите прошивку оригинальной утилитой обновления.</translation>
+    </message>
+    <message>
+        <source>After changing the firmware, a factory reset is recommended to ensure correct operation:</source>
+        <translation>После смены прошивки для правильной работы рекомендуется сброс к заводским настройкам:</translation>
+    </message>
+</context>
+<context>
+    <name>FolderRow</name>
+    <message>
+        <source>Folder not selected</source>
+        <translation>Папка не выбрана</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWriter</name>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Write file system image</source>
+        <translation>Запись образа файловой системы</translation>
+    </message>
+    <message>
+        <source>The file system of the device will be erased and replaced by the image %1.
+Continue?</source>
+        <translation>Файловая система устройства будет стёрта и заменена образом %1.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>No supported for this device</source>
+        <translation>Не поддерживается для этого устройства</translation>
+    </message>
+    <message>
+        <source>The firmware of the device, with its boot loader, will be overwritten from offset 0 by %1.
+If the writing fails or the image is wrong, the device may not start again, even in firmware update mode.
+Continue?</source>
+        <translation>Прошивка устройства вместе с загрузчиком будет перезаписана с адреса 0 файлом %1.
+Если запись прервётся или образ неверен, устройство может больше не запуститься, даже в режиме обновления прошивки.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>The firmware of the device will be overwritten from offset 0x%1 by %2.
+Continue?</source>
+        <translation>Прошивка устройства будет перезаписана с адреса 0x%1 файлом %2.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Write firmware</source>
+        <translation>Запись прошивки</translation>
     </message>
 </context>
 <context>
@@ -81,8 +338,8 @@
         <translation>Время ожидания ответа устройства истекло</translation>
     </message>
     <message>
-        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
-        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+        <source>The device cannot hold the file name &quot;%1&quot;: a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем &quot;%1&quot;: имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
@@ -314,6 +571,286 @@
     <message>
         <source>Files not found: %1. Reinstall the application</source>
         <translation>Файлы не найдены: %1. Переустановите приложение</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFrame</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Interface:</source>
+        <translation>Интерфейс:</translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation>Тема:</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>Effect icon contrast:</source>
+        <translation>Контраст иконок эффектов:</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Низкий</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Высокий</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>Misc:</source>
+        <translation>Разное:</translation>
+    </message>
+    <message>
+        <source>Write shrinked effects:</source>
+        <translation>Записывать сжатые эффекты:</translation>
+    </message>
+    <message>
+        <source>Check for newer effect versions:</source>
+        <translation>Проверять новые версии эффектов:</translation>
+    </message>
+    <message>
+        <source>Check for smaller effects:</source>
+        <translation>Проверять эффекты меньшего размера:</translation>
+    </message>
+    <message>
+        <source>Check for program updates on startup:</source>
+        <translation>Проверять обновления программы при запуске:</translation>
+    </message>
+    <message>
+        <source>Display effects on 2 screens (for G3n, G3Xn, B3n, and G5n):</source>
+        <translation>Показывать эффекты на 2 экранах (для G3n, G3Xn, B3n и G5n):</translation>
+    </message>
+    <message>
+        <source>Enable debug logging:</source>
+        <translation>Включить журнал отладки:</translation>
+    </message>
+    <message>
+        <source>Debug logging will take effect after restarting the program</source>
+        <translation>Журнал отладки заработает после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Write drum samples:</source>
+        <translation>Записывать сэмплы барабанов:</translation>
+    </message>
+    <message>
+        <source>Load the last effect list on startup:</source>
+        <translation>Загружать последний список эффектов при запуске:</translation>
+    </message>
+    <message>
+        <source>Effect list changes:</source>
+        <translation>Изменения списка эффектов:</translation>
+    </message>
+    <message>
+        <source>Autosave</source>
+        <translation>Сохранять автоматически</translation>
+    </message>
+    <message>
+        <source>Ask whether to save</source>
+        <translation>Спрашивать о сохранении</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Show effect index:</source>
+        <translation>Показывать индекс эффекта:</translation>
+    </message>
+    <message>
+        <source>Change duplicate effect indexes:</source>
+        <translation>Менять повторяющиеся индексы эффектов:</translation>
+    </message>
+    <message>
+        <source>Read effects from folder:</source>
+        <translation>Чтение эффектов из папки:</translation>
+    </message>
+    <message>
+        <source>Read ZDL effects:</source>
+        <translation>Читать эффекты ZDL:</translation>
+    </message>
+    <message>
+        <source>ZDL effects folder:</source>
+        <translation>Папка эффектов ZDL:</translation>
+    </message>
+    <message>
+        <source>Icon file -&gt; Effect file icon</source>
+        <translation>Файл иконки -&gt; Иконка файла эффекта</translation>
+    </message>
+    <message>
+        <source>Effect file icon -&gt; Icon file</source>
+        <translation>Иконка файла эффекта -&gt; Файл иконки</translation>
+    </message>
+    <message>
+        <source>Icon file only</source>
+        <translation>Только файл иконки</translation>
+    </message>
+    <message>
+        <source>Effect file icon only</source>
+        <translation>Только иконка файла эффекта</translation>
+    </message>
+    <message>
+        <source>Read ZD2 effects:</source>
+        <translation>Читать эффекты ZD2:</translation>
+    </message>
+    <message>
+        <source>ZD2 effects folder:</source>
+        <translation>Папка эффектов ZD2:</translation>
+    </message>
+    <message>
+        <source>Icon file -&gt; Header icon -&gt; Effect file icon</source>
+        <translation>Файл иконки -&gt; Иконка заголовка -&gt; Иконка файла эффекта</translation>
+    </message>
+    <message>
+        <source>Icon file -&gt; Effect file icon -&gt; Header icon</source>
+        <translation>Файл иконки -&gt; Иконка файла эффекта -&gt; Иконка заголовка</translation>
+    </message>
+    <message>
+        <source>Header icon -&gt; Effect file icon -&gt; Icon file</source>
+        <translation>Иконка заголовка -&gt; Иконка файла эффекта -&gt; Файл иконки</translation>
+    </message>
+    <message>
+        <source>Effect file icon -&gt; Header icon -&gt; Icon file</source>
+        <translation>Иконка файла эффекта -&gt; Иконка заголовка -&gt; Файл иконки</translation>
+    </message>
+    <message>
+        <source>Header icon only</source>
+        <translation>Только иконка заголовка</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Message text</source>
+        <translation>Текст сообщения</translation>
+    </message>
+    <message>
+        <source>More details on the website</source>
+        <translation>Подробнее на сайте</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgramWindow</name>
+    <message>
+        <source>Download: 0%</source>
+        <translation>Загрузка: 0%</translation>
+    </message>
+    <message>
+        <source>Update error</source>
+        <translation>Ошибка обновления</translation>
+    </message>
+    <message>
+        <source>Program update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Download: %1%</source>
+        <translation>Загрузка: %1%</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>firmwareTables</name>
+    <message>
+        <source>- turn off the device</source>
+        <translation>- выключите устройство</translation>
+    </message>
+    <message>
+        <source>- while holding the &quot;Parameter 1&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Parameter 1&quot;, включите устройство</translation>
+    </message>
+    <message>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ press the FOOTSWITCH to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите FOOTSWITCH, чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- while holding the &quot;Home&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Home&quot;, включите устройство</translation>
+    </message>
+    <message>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ press the &quot;Enter&quot; button to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите кнопку &quot;Enter&quot;, чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- while holding the &quot;Mode switch&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Mode switch&quot;, включите устройство</translation>
+    </message>
+    <message>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ select YES using &quot;Parameter knob 1&quot;,
+ then press any footswitch to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ выберите YES регулятором &quot;Parameter knob 1&quot;,
+ затем нажмите любой футсвич, чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- while holding &quot;Control knob&quot;, set the POWER switch to ON</source>
+        <translation>- удерживая &quot;Control knob&quot;, переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ turn &quot;Control knob&quot; to select YES,
+ then press &quot;Control knob&quot; to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ поверните &quot;Control knob&quot;, чтобы выбрать YES,
+ затем нажмите &quot;Control knob&quot;, чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- turn on the device</source>
+        <translation>- включите устройство</translation>
+    </message>
+    <message>
+        <source>- in the device menu, select Factory Reset</source>
+        <translation>- в меню устройства выберите Factory Reset</translation>
+    </message>
+    <message>
+        <source>Unknown device model</source>
+        <translation>Неизвестная модель устройства</translation>
     </message>
 </context>
 </TS>

@@ -7,9 +7,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+
+// What the tests change of the process that QML cannot reach by itself.
+class TestHooks : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void setDefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
+};
 
 class FramesSetup : public QObject
 {
@@ -44,9 +54,12 @@ public slots:
         qmlRegisterSingletonInstance("Translator", 1, 0, "Translator", Translator::instance());
         // The fake device manager answers the family tests with the real catalogue's.
         engine->rootContext()->setContextProperty(QStringLiteral("realDeviceManager"), DeviceManager::instance());
+        engine->rootContext()->setContextProperty(QStringLiteral("testHooks"), &m_hooks);
     }
 
 private:
+    TestHooks m_hooks;
+
     // The folder given with -input, which holds the test files and their fakes.
     static QDir testFolder()
     {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "helpers.js" as Helpers
 import AppDialog 1.0
 import AppGlobalVariables 1.0
 import DeviceManager 1.0
@@ -28,8 +29,7 @@ TestCase {
         DeviceManager.currentDeviceFirmwareChangeSupport = true
         AppGlobalVariables.isDeviceConnected = true
         AppGlobalVariables.currentDeviceIndex = DeviceManager.B1_Four
-        frame = createTemporaryObject(Qt.createComponent("qrc:/qml/FirmwareFrame/FirmwareFrame.qml"), root,
-                                      { width: root.width, height: root.height })
+        frame = Helpers.create(testCase, "qrc:/qml/FirmwareFrame/FirmwareFrame.qml", root, { width: root.width, height: root.height })
         verify(frame)
     }
 

@@ -22,7 +22,6 @@ QtObject {
     property var fileGenerations: ({})
     property string documentsFolder: "file:///tmp/Kelvara"
 
-    signal effectModelChanged()
     signal checkedEffectsPageSizeChanged()
 
     function record(name, args) {
@@ -39,10 +38,7 @@ QtObject {
         return path.substring(0, path.lastIndexOf("/"))
     }
     function getFullFileNameFromUrl(url) { return String(url).replace(/^file:\/\//, "") }
-    function getPathFromFullFileName(fileName) {
-        var path = String(fileName)
-        return path.substring(0, path.lastIndexOf("/"))
-    }
+    function getPathFromFullFileName(fileName) { return String(fileName) }
     function getFileNameFromFullPath(path) {
         var name = String(path).substring(String(path).lastIndexOf("/") + 1)
         return name.indexOf(".") >= 0 ? name.substring(0, name.indexOf(".")) : name

@@ -101,7 +101,17 @@ function(kelvara_add_resources target)
     _kelvara_write_qrc(${gen}/translations.qrc ${gen}/translations translations ${gen}/translations/ru_RU.qm)
     list(APPEND qrcs ${gen}/translations.qrc)
 
+    # Icons: drawn at build time by our own generator, which also lists them in a resource file.
+    set(icon_dir ${gen}/icons)
+    add_custom_command(OUTPUT ${icon_dir}/qrc_icons.cpp
+        COMMAND $<TARGET_FILE:make_icons> ${icon_dir}
+        COMMAND Qt5::rcc --name icons --output ${icon_dir}/qrc_icons.cpp ${icon_dir}/icons.qrc
+        DEPENDS make_icons
+        COMMENT "Drawing the icons"
+        VERBATIM)
+
     qt5_add_resources(rcc_sources ${qrcs})
+    list(APPEND rcc_sources ${icon_dir}/qrc_icons.cpp)
     # An object library: its resource initialisers are linked in whole, so no Q_INIT_RESOURCE is needed.
     add_library(${target} OBJECT ${rcc_sources} ${qm_files})
     target_link_libraries(${target} PRIVATE Qt5::Core)

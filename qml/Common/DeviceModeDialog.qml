@@ -53,7 +53,7 @@ Dialog {
     contentItem: Rectangle {
         color: AppColors.background
 
-        DialogTitleStrip {
+        DialogTitle {
             id: titleStrip
             anchors.top: parent.top
             anchors.left: parent.left
@@ -128,7 +128,7 @@ Dialog {
             }
         }
 
-        Button {
+        ButtonDialog {
             id: okButton
             objectName: "deviceModeOk"
             anchors.horizontalCenter: parent.horizontalCenter

@@ -46,7 +46,7 @@ Dialog {
     contentItem: Rectangle {
         color: AppColors.background
 
-        DialogTitleStrip {
+        DialogTitle {
             id: titleStrip
             anchors.top: parent.top
             anchors.left: parent.left
@@ -129,7 +129,7 @@ Dialog {
                     { name: "updateButtonSkip", text: QT_TR_NOOP("Skip"), answer: 2 },
                     { name: "updateButtonCancel", text: QT_TR_NOOP("Cancel"), answer: 1 }
                 ]
-                Button {
+                ButtonDialog {
                     objectName: modelData.name
                     Layout.minimumWidth: 50
                     Layout.maximumWidth: 120

@@ -65,7 +65,7 @@ Dialog {
     contentItem: Rectangle {
         color: AppColors.background
 
-        DialogTitleStrip {
+        DialogTitle {
             id: titleStrip
             anchors.top: parent.top
             anchors.left: parent.left
@@ -110,7 +110,7 @@ Dialog {
             anchors.bottomMargin: 8
             spacing: 8
 
-            Button {
+            ButtonDialog {
                 id: updateButton
                 objectName: "updateProgramRun"
                 width: 120
@@ -119,7 +119,7 @@ Dialog {
                 text: qsTr("Update") + Translator.emptyString
                 onClicked: ThreadManager.runSetup()
             }
-            Button {
+            ButtonDialog {
                 objectName: "updateProgramCancel"
                 width: 120
                 height: 28

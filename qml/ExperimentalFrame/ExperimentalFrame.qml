@@ -13,6 +13,7 @@ import "consoleLog.js" as ConsoleLog
 Item {
     id: experimentalFrame
     objectName: "experimentalFrame"
+    property bool frameShown: false
 
     // The folder chosen for downloads, kept for the rest of the run.
     property string downloadFolder: ""

@@ -6,11 +6,13 @@ import AppSettings 1.0
 import EffectManager 1.0
 import Translator 1.0
 import "../Common"
+import "../ToolBars"
 
 // The experimental frame's tool bar: writes a file-system image or a firmware image from a file.
 Item {
     id: experimentalTopToolBar
     objectName: "experimentalTopToolBar"
+    property bool frameShown: false
 
     implicitWidth: row.implicitWidth
 
@@ -73,6 +75,10 @@ Item {
                 fwDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFwBinFolder)
                 fwDialog.open()
             }
+        }
+        ToolBarSeparator {
+            Layout.fillHeight: true
+            verticalLineVAlign: Qt.AlignRight
         }
     }
 

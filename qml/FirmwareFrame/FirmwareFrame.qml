@@ -18,6 +18,7 @@ import "firmwareTables.js" as Tables
 Item {
     id: firmwareFrame
     objectName: "firmwareFrame"
+    property bool frameShown: false
 
     readonly property int device: AppGlobalVariables.currentDeviceIndex
     readonly property var targets: Tables.targets(DeviceManager, device)
@@ -122,7 +123,7 @@ Item {
                     color: AppColors.onBackground
                     Layout.alignment: Qt.AlignVCenter
                 }
-                ComboBox {
+                ComboBoxColored {
                     id: targetBox
                     objectName: "firmwareTargets"
                     Layout.preferredWidth: 240

@@ -2,11 +2,12 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import AppSettings 1.0
 import Translator 1.0
+import "../Common"
 
 // A combo box of one setting whose item index is the setting's value. Its items come from
 // `itemTexts`, a function of the page (so the page's translations apply), and are rebuilt when the
 // language changes without changing the selection or the setting.
-ComboBox {
+ComboBoxColored {
     id: comboBox
 
     property string settingName

@@ -13,6 +13,7 @@ import "../Common/dialogs.js" as Dialogs
 ScrollView {
     id: settingsFrame
     objectName: "settingsFrame"
+    property bool frameShown: false
 
     // The language the combo box offers for a stored choice: the choice itself when it is English or
     // Russian, else (System, or a language no longer offered) the system's.

@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AppDialog</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CheckerSave</name>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>File name: </source>
+        <translation>Имя файла: </translation>
+    </message>
+    <message>
+        <source>Effects generation: %1</source>
+        <translation>Поколение эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close the program?</source>
+        <translation>Закрыть программу?</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+</context>
+<context>
     <name>DeviceModeDialog</name>
     <message>
         <source>Restart the device in firmware update mode:</source>
@@ -103,6 +169,36 @@
     <message>
         <source>Description</source>
         <translation>Описание</translation>
+    </message>
+</context>
+<context>
+    <name>EffectProperty</name>
+    <message>
+        <source>%1 properties:</source>
+        <translation>Свойства %1:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>From devices:</source>
+        <translation>Из устройств:</translation>
+    </message>
+    <message>
+        <source>Nonstandard effect</source>
+        <translation>Нестандартный эффект</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Описание:</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsTopToolBar</name>
+    <message>
+        <source>Delete all</source>
+        <translation>Удалить все</translation>
     </message>
 </context>
 <context>
@@ -567,10 +663,31 @@ Continue?</source>
     </message>
 </context>
 <context>
+    <name>ProgressDialogFrame</name>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Files not found: %1. Reinstall the application</source>
         <translation>Файлы не найдены: %1. Переустановите приложение</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAllPatchesProgressWindow</name>
+    <message>
+        <source>Patch reading progress</source>
+        <translation>Ход чтения патчей</translation>
+    </message>
+</context>
+<context>
+    <name>ReadProgressWindow</name>
+    <message>
+        <source>Import progress</source>
+        <translation>Ход импорта</translation>
     </message>
 </context>
 <context>
@@ -737,6 +854,52 @@ Continue?</source>
     </message>
 </context>
 <context>
+    <name>SideToolBar</name>
+    <message>
+        <source>Effects</source>
+        <translation>Эффекты</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>Experimental functions</source>
+        <translation>Экспериментальные функции</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Update the program</source>
+        <translation>Обновить программу</translation>
+    </message>
+</context>
+<context>
+    <name>TopToolBar</name>
+    <message>
+        <source>Connected</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключено</translation>
+    </message>
+    <message>
+        <source>Open log file</source>
+        <translation>Открыть файл журнала</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Поддержать</translation>
+    </message>
+</context>
+<context>
     <name>UpdateMessageDialog</name>
     <message>
         <source>Question</source>
@@ -788,6 +951,20 @@ Continue?</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>WriteDoubleProgressWindow</name>
+    <message>
+        <source>Writing progress</source>
+        <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
+    <name>WriteProgressWindow</name>
+    <message>
+        <source>Writing progress</source>
+        <translation>Ход записи</translation>
     </message>
 </context>
 <context>
@@ -851,6 +1028,52 @@ Continue?</source>
     <message>
         <source>Unknown device model</source>
         <translation>Неизвестная модель устройства</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>A device operation is running. Close the program after it has ended.</source>
+        <translation>Выполняется операция с устройством. Закройте программу после её завершения.</translation>
+    </message>
+    <message>
+        <source>Save the effect list before exiting the program?</source>
+        <translation>Сохранить список эффектов перед выходом из программы?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Fatal error</source>
+        <translation>Критическая ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>saveFunctions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Error loading effects list file: %1</source>
+        <translation>Ошибка загрузки файла списка эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>Save changes to the file?</source>
+        <translation>Сохранить изменения в файл?</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Сохранить изменения в файл «%1»?</translation>
     </message>
 </context>
 </TS>

@@ -1,23 +1,22 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
-import AppColors 1.0
 import AppGlobalVariables 1.0
+import AppColors 1.0
 
-// The title band at the top of the program's dialogs.
+// The title strip of the dialogs and progress windows.
 Rectangle {
-    property alias text: titleLabel.text
-
-    height: titleLabel.height + 6
+    property alias text: title.text
+    width: parent ? parent.width : 0
+    height: title.height + 6
     color: AppColors.isLightColorTheme ? AppColors.secondary : AppColors.surface
 
-    Label {
-        id: titleLabel
+    Text {
+        id: title
+        objectName: "dialogTitle"
+        y: 3
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
         anchors.leftMargin: 5
         anchors.rightMargin: 5
-        anchors.topMargin: 3
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 16

@@ -195,10 +195,108 @@
     </message>
 </context>
 <context>
+    <name>EffectsDeviceActions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>No effect selected</source>
+        <translation>Не выбрано ни одного эффекта</translation>
+    </message>
+    <message>
+        <source>The memory size of the device is unknown. Import the list of installed effects from the device and try again.</source>
+        <translation>Объём памяти устройства неизвестен. Импортируйте список установленных эффектов с устройства и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>Memory size exceeded</source>
+        <translation>Превышен объём памяти</translation>
+    </message>
+    <message>
+        <source>The list of effects has not been changed</source>
+        <translation>Список эффектов не изменён</translation>
+    </message>
+    <message>
+        <source>File limit exceeded</source>
+        <translation>Превышено число файлов</translation>
+    </message>
+    <message>
+        <source>All effects will be deleted from the device. Continue?</source>
+        <translation>Все эффекты будут удалены с устройства. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Save the effect list before importing installed effects?</source>
+        <translation>Сохранить список эффектов перед импортом установленных эффектов?</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsFileActions</name>
+    <message>
+        <source>Save the effect list before opening another file?</source>
+        <translation>Сохранить список эффектов перед открытием другого файла?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Kelvara, effects list (*.kva *.lst)</source>
+        <translation>Kelvara, список эффектов (*.kva *.lst)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Kelvara, effects list (*.kva)</source>
+        <translation>Kelvara, список эффектов (*.kva)</translation>
+    </message>
+</context>
+<context>
     <name>EffectsTopToolBar</name>
     <message>
         <source>Delete all</source>
         <translation>Удалить все</translation>
+    </message>
+    <message>
+        <source>New (%1)</source>
+        <translation>Новый (%1)</translation>
+    </message>
+    <message>
+        <source>Open (%1)</source>
+        <translation>Открыть (%1)</translation>
+    </message>
+    <message>
+        <source>Save (%1)</source>
+        <translation>Сохранить (%1)</translation>
+    </message>
+    <message>
+        <source>Save as (%1)</source>
+        <translation>Сохранить как (%1)</translation>
+    </message>
+    <message>
+        <source>Import list of installed effects from device (%1)</source>
+        <translation>Импортировать список установленных эффектов с устройства (%1)</translation>
+    </message>
+    <message>
+        <source>Write effects to device (%1)</source>
+        <translation>Записать эффекты в устройство (%1)</translation>
+    </message>
+    <message>
+        <source>Memory usage: </source>
+        <translation>Использование памяти: </translation>
+    </message>
+    <message>
+        <source>Selected: %1 of %2</source>
+        <translation>Выбрано: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Files: %1 of %2</source>
+        <translation>Файлов: %1 из %2</translation>
     </message>
 </context>
 <context>

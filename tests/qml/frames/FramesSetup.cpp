@@ -4,6 +4,7 @@
 #include "app/AppGlobalVariables.h"
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
+#include "ui/RadialBar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,7 @@ public slots:
             qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Common/%1.qml").arg(QLatin1String(name))),
                                      name, 1, 0, name);
         }
+        qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
         qmlRegisterSingletonInstance("AppGlobalVariables", 1, 0, "AppGlobalVariables",
                                      AppGlobalVariables::instance());
         qmlRegisterSingletonInstance("Translator", 1, 0, "Translator", Translator::instance());
@@ -65,7 +67,7 @@ private:
     {
         const QStringList args = QCoreApplication::arguments();
         const int at = args.indexOf(QStringLiteral("-input"));
-        return QDir(at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QStringLiteral("."));
+        return QDir(QDir(at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QStringLiteral(".")).absolutePath());
     }
 };
 

@@ -70,6 +70,15 @@ AppMainWindow {
         checkerSaveAtExit.checkSaveAndRun()
     }
 
+    // The update check at start-up and the side tool bar's update button.
+    UpdateFlow { id: updateFlow }
+
+    Connections {
+        target: sideToolBar
+        function onUpdateRequested() { updateFlow.requestUpdate() }
+        function onAboutOpened() { aboutFrame.isUpdateHasChecked = false }
+    }
+
     CheckerSave {
         id: checkerSaveAtExit
         exitingProgram: true
@@ -202,5 +211,6 @@ AppMainWindow {
             return
         }
         reportStartupErrors()
+        updateFlow.checkAtStartup()
     }
 }

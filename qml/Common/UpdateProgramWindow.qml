@@ -5,6 +5,7 @@ import AppColors 1.0
 import AppDialog 1.0
 import ThreadManager 1.0
 import Translator 1.0
+import "dialogs.js" as Dialogs
 
 // Shows the download of the program's setup file and lets the user start it or cancel.
 Dialog {
@@ -51,11 +52,8 @@ Dialog {
         enabled: updateProgramWindow.visible
         function onUpdateError(errorMessage) {
             updateProgramWindow.downloadListening = false
-            AppDialog.icon = AppDialog.Error
-            AppDialog.buttons = AppDialog.Ok
-            AppDialog.titleText = qsTr("Update error") + Translator.emptyString
-            AppDialog.message = errorMessage
-            AppDialog.open()
+            Dialogs.show(AppDialog, AppDialog.Icon.Error, AppDialog.Button.Ok,
+                         qsTr("Update error") + Translator.emptyString, errorMessage)
             updateProgramWindow.close()
         }
     }

@@ -2,6 +2,73 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutContacts</name>
+    <message>
+        <source>Website:</source>
+        <translation>Сайт:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>Telegram:</source>
+        <translation>Telegram:</translation>
+    </message>
+    <message>
+        <source>Vkontakte:</source>
+        <translation>ВКонтакте:</translation>
+    </message>
+</context>
+<context>
+    <name>AboutCredits</name>
+    <message>
+        <source>Libraries used:</source>
+        <translation>Используемые библиотеки:</translation>
+    </message>
+    <message>
+        <source>Licence: %1</source>
+        <translation>Лицензия: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AboutFrame</name>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Проверка обновлений...</translation>
+    </message>
+    <message>
+        <source>No updates available</source>
+        <translation>Обновлений нет</translation>
+    </message>
+    <message>
+        <source>Install new version: %1</source>
+        <translation>Установить новую версию: %1</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Проверить обновления</translation>
+    </message>
+    <message>
+        <source>Program for managing the list of effects in pedals and effects processors for guitars and basses:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
+
+You can install any effect from these devices on any of them. Only the effects are installed;
+the firmware remains unchanged, making the process safe (the device will continue to work if the transfer is interrupted).</source>
+        <translation>Программа для управления списком эффектов в педалях и процессорах эффектов для гитар и бас-гитар:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
+
+Любой эффект этих устройств можно установить на любое из них. Устанавливаются только эффекты;
+прошивка остаётся без изменений, поэтому процесс безопасен (устройство продолжит работать, если передача прервётся).</translation>
+    </message>
+</context>
+<context>
     <name>AppDialog</name>
     <message>
         <source>Error</source>
@@ -995,6 +1062,17 @@ Continue?</source>
     <message>
         <source>Donate</source>
         <translation>Поддержать</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateFlow</name>
+    <message>
+        <source>New version %1 is available</source>
+        <translation>Доступна новая версия %1</translation>
+    </message>
+    <message>
+        <source>Save the effect list before updating the program?</source>
+        <translation>Сохранить список эффектов перед обновлением программы?</translation>
     </message>
 </context>
 <context>

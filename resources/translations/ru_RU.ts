@@ -108,6 +108,64 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
     </message>
 </context>
 <context>
+    <name>BottomToolBar</name>
+    <message>
+        <source>Effects/FS: %1/%2 pages</source>
+        <translation>Эффекты/ФС: %1/%2 стр.</translation>
+    </message>
+    <message>
+        <source>Effects/pages: add %1/%2; delete %3/%4; update %5, pages freed: %6</source>
+        <translation>Эффекты/страницы: добавить %1/%2; удалить %3/%4; обновить %5, освободится страниц: %6</translation>
+    </message>
+    <message>
+        <source>File:  *</source>
+        <translation>Файл:  *</translation>
+    </message>
+    <message>
+        <source>File:  </source>
+        <translation>Файл:  </translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+    <message>
+        <source>Grouped icons (%1)</source>
+        <translation>Значки по группам (%1)</translation>
+    </message>
+    <message>
+        <source>Icons (%1)</source>
+        <translation>Значки (%1)</translation>
+    </message>
+    <message>
+        <source>Table (%1)</source>
+        <translation>Таблица (%1)</translation>
+    </message>
+    <message>
+        <source>Scale (%1, %2, Ctrl + mouse wheel)</source>
+        <translation>Масштаб (%1, %2, Ctrl + колесо мыши)</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonsAllNone</name>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Select all filters</source>
+        <translation>Выбрать все фильтры</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ничего</translation>
+    </message>
+    <message>
+        <source>Deselect all filters</source>
+        <translation>Снять все фильтры</translation>
+    </message>
+</context>
+<context>
     <name>CheckerSave</name>
     <message>
         <source>Save file</source>
@@ -171,6 +229,37 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
     <message>
         <source>Ok</source>
         <translation>Ок</translation>
+    </message>
+</context>
+<context>
+    <name>EffectCard</name>
+    <message>
+        <source>Lock/Unlock</source>
+        <translation>Заблокировать/разблокировать</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Version: %1, available version: %2</source>
+        <translation>Версия: %1, доступна версия: %2</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>S: </source>
+        <translation>Р: </translation>
+    </message>
+    <message>
+        <source>Size (pages): %1, available: %2</source>
+        <translation>Размер (страниц): %1, доступно: %2</translation>
+    </message>
+    <message>
+        <source>Size (pages): %1</source>
+        <translation>Размер (страниц): %1</translation>
     </message>
 </context>
 <context>
@@ -324,6 +413,25 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
     </message>
 </context>
 <context>
+    <name>EffectsGroupByTypeView</name>
+    <message>
+        <source>Select all effects in group</source>
+        <translation>Выбрать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Deselect all effects in group</source>
+        <translation>Снять выбор с эффектов группы</translation>
+    </message>
+    <message>
+        <source>Lock all effects in group</source>
+        <translation>Заблокировать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Unlock all effects in group</source>
+        <translation>Разблокировать все эффекты группы</translation>
+    </message>
+</context>
+<context>
     <name>EffectsTopToolBar</name>
     <message>
         <source>Delete all</source>
@@ -461,6 +569,44 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>FilterSwitch</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+</context>
+<context>
+    <name>Filters</name>
+    <message>
+        <source>Effect types:</source>
+        <translation>Типы эффектов:</translation>
+    </message>
+    <message>
+        <source>Effects from devices:</source>
+        <translation>Эффекты из устройств:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Эффекты:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Select all visible effects (%1)</source>
+        <translation>Выбрать все видимые эффекты (%1)</translation>
+    </message>
+    <message>
+        <source>Deselect all</source>
+        <translation>Снять выбор</translation>
+    </message>
+    <message>
+        <source>Deselect all visible effects (%1)</source>
+        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
     </message>
 </context>
 <context>
@@ -825,6 +971,13 @@ Continue?</source>
     <message>
         <source>Error completing firmware write</source>
         <translation>Ошибка завершения записи прошивки</translation>
+    </message>
+</context>
+<context>
+    <name>NoDataText</name>
+    <message>
+        <source>No data to display. Check the filters</source>
+        <translation>Нет данных для отображения. Проверьте фильтры</translation>
     </message>
 </context>
 <context>

@@ -30,10 +30,9 @@ ApplicationWindow {
     minimumWidth: availableDesktopWidth / 2
     minimumHeight: availableDesktopHeight / 2
 
-    readonly property bool isMaximized: visibility === Window.Maximized
 
     function storeGeometry(name, previousName, value) {
-        if (!geometryReady || isMaximized)
+        if (!geometryReady || visibility === Window.Maximized)
             return
         appWindow[previousName] = AppSettings[name]
         AppSettings[name] = value
@@ -45,9 +44,9 @@ ApplicationWindow {
     onHeightChanged: storeGeometry("windowHeight", "previousHeight", height)
 
     onVisibilityChanged: {
-        if (!geometryReady || !visible)
+        if (!geometryReady || visibility === Window.Hidden || visibility === Window.Minimized)
             return
-        const state = isMaximized ? Qt.WindowMaximized : Qt.WindowNoState
+        const state = visibility === Window.Maximized ? Qt.WindowMaximized : Qt.WindowNoState
         AppSettings.windowState = state
         if (state === Qt.WindowMaximized) {
             AppSettings.windowX = previousX
@@ -87,11 +86,11 @@ ApplicationWindow {
         previousY = y
         previousWidth = width
         previousHeight = height
-        geometryReady = true
         if (AppSettings.windowState === Qt.WindowMaximized)
             showMaximized()
         else
             showNormal()
+        geometryReady = true
     }
 
     Component.onCompleted: placeWindow()

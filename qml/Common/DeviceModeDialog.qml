@@ -2,7 +2,7 @@ pragma Singleton
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import QtGraphicalEffects 1.15
+import QtQuick.Controls.impl 2.15
 import AppColors 1.0
 import AppGlobalVariables 1.0
 import DeviceManager 1.0
@@ -69,29 +69,18 @@ Dialog {
             anchors.margins: 25
             width: deviceImage.implicitWidth > 0 ? deviceImage.implicitWidth : 120
 
-            Image {
+            IconImage {
                 id: deviceImage
                 anchors.centerIn: parent
                 source: DeviceManager.currentDeviceIcon ? "qrc:/" + DeviceManager.currentDeviceIcon : ""
-                visible: false
-            }
-            ColorOverlay {
-                anchors.fill: deviceImage
-                source: deviceImage
                 color: AppColors.onSurface
             }
-            Image {
-                id: updateModeImage
-                anchors.centerIn: parent
+            IconImage {
+                anchors.fill: deviceImage
+                visible: deviceModeDialog.isFWUpdateMode
                 source: DeviceManager.currentDeviceIconFirmwareChange
                         ? "qrc:/" + DeviceManager.currentDeviceIconFirmwareChange : ""
-                visible: false
-            }
-            ColorOverlay {
-                anchors.fill: updateModeImage
-                source: updateModeImage
                 color: AppColors.primary
-                visible: deviceModeDialog.isFWUpdateMode
             }
         }
 

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import QtGraphicalEffects 1.15
+import QtQuick.Controls.impl 2.15
 import AppColors 1.0
 import AppDialog 1.0
 import AppGlobalVariables 1.0
@@ -171,19 +171,18 @@ Item {
                 Item {
                     implicitWidth: deviceImage.implicitWidth
                     implicitHeight: deviceImage.implicitHeight
-                    Image {
+                    IconImage {
                         id: deviceImage
+                        objectName: "firmwareDeviceImage"
                         source: DeviceManager.currentDeviceIcon ? "qrc:/" + DeviceManager.currentDeviceIcon : ""
-                        visible: false
+                        color: AppColors.onSurface
                     }
-                    ColorOverlay { anchors.fill: deviceImage; source: deviceImage; color: AppColors.onSurface }
-                    Image {
-                        id: resetImage
+                    IconImage {
+                        anchors.fill: deviceImage
                         source: DeviceManager.currentDeviceIconFactoryReset
                                 ? "qrc:/" + DeviceManager.currentDeviceIconFactoryReset : ""
-                        visible: false
+                        color: AppColors.primary
                     }
-                    ColorOverlay { anchors.fill: resetImage; source: resetImage; color: AppColors.primary }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

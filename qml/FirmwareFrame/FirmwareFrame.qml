@@ -73,6 +73,19 @@ Item {
 
     YesNoQuestion { id: confirmation }
 
+    // The combo box's rows, refilled when the selected model's family changes.
+    ListModel { id: targetModel }
+
+    function fillTargets() {
+        targetModel.clear()
+        for (var i = 0; i < targets.length; ++i)
+            targetModel.append(targets[i])
+        targetBox.currentIndex = targets.length > 0 ? 0 : -1
+    }
+
+    onTargetsChanged: fillTargets()
+    Component.onCompleted: fillTargets()
+
     Connections {
         target: ThreadManager
         enabled: firmwareFrame.progressListening
@@ -127,7 +140,7 @@ Item {
                     id: targetBox
                     objectName: "firmwareTargets"
                     Layout.preferredWidth: 240
-                    model: firmwareFrame.targets
+                    model: targetModel
                     textRole: "text"
                     valueRole: "value"
                 }

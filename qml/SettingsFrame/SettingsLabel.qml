@@ -10,6 +10,6 @@ Label {
     Layout.columnSpan: header ? 2 : 1
     Layout.topMargin: header ? 20 : 0
     Layout.alignment: Qt.AlignVCenter
-    font.pixelSize: header ? 24 : font.pixelSize
+    Component.onCompleted: if (header) font.pixelSize = 24
     color: AppColors.onBackground
 }

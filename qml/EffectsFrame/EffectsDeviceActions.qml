@@ -23,6 +23,8 @@ Item {
     // The gauge whose value and file count the write checks read.
     property var gauge
     property bool deviceConnected: AppGlobalVariables.isDeviceConnected
+    // A list-file action of the bar waits for the user.
+    property bool fileActionsBusy: false
     property bool importEnabled: true
     property bool writeEnabled: true
     // An import asked for while a message or a save question was open; it runs once they have ended.
@@ -43,7 +45,7 @@ Item {
 
     // A question or a message is open, or a save check waits for the user.
     function userIsAsked() {
-        return AppDialog.visible || importCheck.busy
+        return AppDialog.visible || importCheck.busy || fileActionsBusy
     }
 
     // The import behind the save check over both generations. While the user is being asked something
@@ -192,6 +194,8 @@ Item {
         else
             showError(result)
     }
+
+    onFileActionsBusyChanged: Qt.callLater(actions.runPendingImport)
 
     CheckerSave {
         id: importCheck

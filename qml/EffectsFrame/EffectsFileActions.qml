@@ -14,6 +14,9 @@ Item {
     id: fileActions
     visible: false
 
+    // A list-file action waits for the user: a save question, or a file dialog that saves the list.
+    readonly property bool busy: openCheck.busy || newListAnswer.enabled || saveAndClearDialog.visible
+                                 || saveAsDialog.visible
     readonly property int generation: AppGlobalVariables.currentEffectGeneration
     readonly property string lastUsedFile: generation === 1 ? AppSettings.lastUsedEffectListFileGen1
                                                             : AppSettings.lastUsedEffectListFileGen2

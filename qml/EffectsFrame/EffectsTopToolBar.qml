@@ -28,6 +28,7 @@ Item {
     EffectsDeviceActions {
         id: deviceActions
         gauge: gauge
+        fileActionsBusy: fileActions.busy
         importEnabled: DeviceManager.currentDeviceReadInstalledEffectsSupport
     }
 

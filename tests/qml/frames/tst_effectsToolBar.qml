@@ -291,12 +291,21 @@ Item {
 
         // A save question that is waiting is neither closed nor answered by a connecting pedal; the
         // import runs once the user has answered it.
-        function test_automaticImportWaitsForAnOpenQuestion() {
+        function test_automaticImportWaitsForAnOpenQuestion_data() {
+            return [{ tag: "new list" }, { tag: "open list" }]
+        }
+
+        function test_automaticImportWaitsForAnOpenQuestion(data) {
             AppGlobalVariables.effectListEditedGen2 = true
             AppGlobalVariables.currentEffectListEdited = true
             AppGlobalVariables.isDeviceConnected = false
-            mouseClick(button("newListButton"))
-            compare(AppDialog.last().titleText, "Save file")
+            if (data.tag === "new list") {
+                mouseClick(button("newListButton"))
+                compare(AppDialog.last().titleText, "Save file")
+            } else {
+                bar.fileActions.openFile("file:///lists/other.kva")
+                verify(AppDialog.last().message.indexOf("Save the effect list before opening another file?") === 0)
+            }
             AppGlobalVariables.isDeviceConnected = true
             verify(AppDialog.visible, "the question stays open")
             compare(AppDialog.shown.length, 1)
@@ -306,6 +315,7 @@ Item {
             tryCompare(AppDialog, "visible", true)
             compare(AppDialog.shown.length, 2)
             compare(EffectManager.callsOf("clearEffectList").length, 0, "Cancel kept the list")
+            compare(EffectManager.callsOf("readEffectListFromFile").length, 0, "Cancel kept the list")
             verify(AppDialog.last().message.indexOf("Save the effect list before importing installed effects?") === 0)
             AppDialog.answer(AppDialog.Answer.DontSave)
             compare(ThreadManager.jobCalls("readInstalledEffects").length, 1)

@@ -12,6 +12,7 @@ GridLayout {
     property string readLabel
     property string folderLabel
     property var priorityTexts: function() { return [] }
+    property real labelColumnWidth: 0
     readonly property bool readingOn: readSwitch.checked
 
     signal information(string text)
@@ -21,7 +22,7 @@ GridLayout {
     columnSpacing: 20
     rowSpacing: 6
 
-    SettingsLabel { text: group.readLabel }
+    SettingsLabel { text: group.readLabel; Layout.minimumWidth: group.labelColumnWidth }
     SettingsSwitch {
         id: readSwitch
         objectName: "read" + group.format + "Switch"

@@ -38,6 +38,19 @@ ScrollView {
                      qsTr("Information") + Translator.emptyString, text)
     }
 
+    // The label column of the page and of the folder groups' own grids is as wide as the widest label,
+    // so all controls stand in one column.
+    readonly property real labelColumnWidth: Math.ceil(Math.max(widestLabel.advanceWidth, widestGroupLabel.advanceWidth))
+    TextMetrics {
+        id: widestLabel
+        text: qsTr("Display effects on 2 screens (for G3n, G3Xn, B3n, and G5n):") + Translator.emptyString
+    }
+    TextMetrics {
+        id: widestGroupLabel
+        text: qsTranslate("EffectFolderGroup", "Prefer effects from the folder when reading from the device:")
+              + Translator.emptyString
+    }
+
     leftPadding: 40
     topPadding: 20
     bottomPadding: 20
@@ -50,7 +63,10 @@ ScrollView {
 
         SettingsLabel { header: true; Layout.topMargin: 0; text: qsTr("Interface:") + Translator.emptyString }
 
-        SettingsLabel { text: qsTr("Theme:") + Translator.emptyString }
+        SettingsLabel {
+            Layout.minimumWidth: settingsFrame.labelColumnWidth
+            text: qsTr("Theme:") + Translator.emptyString
+        }
         SettingsComboBox {
             objectName: "themeBox"
             settingName: "themeIndex"
@@ -143,6 +159,7 @@ ScrollView {
         SettingsLabel { header: true; text: qsTr("Read effects from folder:") + Translator.emptyString }
 
         EffectFolderGroup {
+            labelColumnWidth: settingsFrame.labelColumnWidth
             Layout.columnSpan: 2
             Layout.fillWidth: true
             format: "Zdl"
@@ -157,6 +174,7 @@ ScrollView {
         }
 
         EffectFolderGroup {
+            labelColumnWidth: settingsFrame.labelColumnWidth
             Layout.columnSpan: 2
             Layout.fillWidth: true
             format: "Zd2"

@@ -16,8 +16,10 @@ import EffectProperty 1.0
 import DeviceModeDialog 1.0
 import UpdateMessageDialog 1.0
 import ThreadManager 1.0
+import EffectManager 1.0
 import Translator 1.0
 import "Common"
+import "Common/saveFunctions.js" as Save
 import "ToolBars"
 import "EffectsFrame"
 import "FirmwareFrame"
@@ -58,7 +60,7 @@ AppMainWindow {
     // then for the save check of the edited effect lists.
     onClosing: {
         close.accepted = false
-        if (ThreadManager.jobRunning === true) {
+        if (ThreadManager.isJobRunning === true) {
             AppDialog.icon = AppDialog.Icon.Information
             AppDialog.buttons = AppDialog.Button.Ok
             AppDialog.titleText = qsTr("Information") + Translator.emptyString
@@ -72,12 +74,6 @@ AppMainWindow {
 
     // The update check at start-up and the side tool bar's update button.
     UpdateFlow { id: updateFlow }
-
-    Connections {
-        target: sideToolBar
-        function onUpdateRequested() { updateFlow.requestUpdate() }
-        function onAboutOpened() { aboutFrame.isUpdateHasChecked = false }
-    }
 
     CheckerSave {
         id: checkerSaveAtExit
@@ -108,6 +104,8 @@ AppMainWindow {
         anchors.left: parent.left
         anchors.leftMargin: mainWindow.borderWidth
         onFrameSelected: frameStack.currentIndex = frameIndex
+        onAboutOpened: aboutFrame.isUpdateHasChecked = false
+        onUpdateRequested: updateFlow.requestUpdate()
     }
 
     StackLayout {
@@ -175,6 +173,16 @@ AppMainWindow {
         AppDialog.open()
     }
 
+    // The lists of both generations that were open at the last quit, when the setting asks for them.
+    function openLastEffectLists() {
+        if (!AppSettings.loadLastSevedEffectListFileAtStart)
+            return
+        if (EffectManager.checkFileExist(AppSettings.lastUsedEffectListFileGen1))
+            Save.readFileAtStart(AppSettings.lastUsedEffectListFileGen1, 1)
+        if (EffectManager.checkFileExist(AppSettings.lastUsedEffectListFileGen2))
+            Save.readFileAtStart(AppSettings.lastUsedEffectListFileGen2, 2)
+    }
+
     function reportStartupErrors() {
         const gen1 = AppGlobalVariables.startupOpenFileGen1Error
         const gen2 = AppGlobalVariables.startupOpenFileGen2Error
@@ -210,6 +218,7 @@ AppMainWindow {
             AppDialog.open()
             return
         }
+        openLastEffectLists()
         reportStartupErrors()
         updateFlow.checkAtStartup()
     }

@@ -58,15 +58,20 @@ Rectangle {
                 + Translator.emptyString
     }
 
-    function recount() {
+    function recountNow() {
         recountPages()
         recountPending()
+    }
+
+    // Many rows change at once in a recount or a selection of all: the texts are made once afterwards.
+    function recount() {
+        Qt.callLater(recountNow)
     }
 
     Component.onCompleted: {
         AppGlobalVariables.currentEffectListFile = AppGlobalVariables.currentEffectGeneration === 1
                 ? AppGlobalVariables.effectListFileGen1 : AppGlobalVariables.effectListFileGen2
-        recount()
+        recountNow()
     }
 
     Connections {

@@ -49,9 +49,15 @@ Rectangle {
         id: mouseArea
         anchors.fill: parent
         hoverEnabled: true
-        ToolTip.visible: containsMouse && smallButton.toolTipText !== ""
-        ToolTip.text: smallButton.toolTipText
-        ToolTip.delay: AppGlobalVariables.toolTipDelay
-        ToolTip.timeout: AppGlobalVariables.toolTipTimeout
+        // The tool tip is attached only once the pointer is over the button: a card holds five buttons
+        // and the grouped view builds every card.
+        onContainsMouseChanged: {
+            if (containsMouse && smallButton.toolTipText !== "") {
+                ToolTip.delay = AppGlobalVariables.toolTipDelay
+                ToolTip.show(smallButton.toolTipText, AppGlobalVariables.toolTipTimeout)
+            } else if (!containsMouse) {
+                ToolTip.hide()
+            }
+        }
     }
 }

@@ -2,12 +2,12 @@
 
 FakeThreadManager::FakeThreadManager(QObject *parent) : QObject(parent) {}
 
-void FakeThreadManager::setJobRunning(bool running)
+void FakeThreadManager::setIsJobRunning(bool running)
 {
-    if (m_jobRunning == running)
+    if (m_isJobRunning == running)
         return;
-    m_jobRunning = running;
-    emit jobRunningChanged();
+    m_isJobRunning = running;
+    emit isJobRunningChanged();
 }
 
 void FakeThreadManager::setResult(const QString &job, const QString &result)
@@ -19,7 +19,7 @@ void FakeThreadManager::reset()
 {
     m_results.clear();
     m_calls.clear();
-    setJobRunning(false);
+    setIsJobRunning(false);
     emit callsChanged();
 }
 

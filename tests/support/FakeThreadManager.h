@@ -7,18 +7,18 @@
 
 // Stands in for the job runner in Qt Quick tests: registered as the "ThreadManager" singleton, it
 // records every call the QML makes and answers each job with the result text a test scripted for it
-// ("ok" when none). `jobRunning` is what the window reads to refuse quitting during a job.
+// ("ok" when none). `isJobRunning` is what the window reads to refuse quitting during a job.
 class FakeThreadManager : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool jobRunning READ jobRunning WRITE setJobRunning NOTIFY jobRunningChanged)
+    Q_PROPERTY(bool isJobRunning READ isJobRunning WRITE setIsJobRunning NOTIFY isJobRunningChanged)
     Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
 
 public:
     explicit FakeThreadManager(QObject *parent = nullptr);
 
-    bool jobRunning() const { return m_jobRunning; }
-    void setJobRunning(bool running);
+    bool isJobRunning() const { return m_isJobRunning; }
+    void setIsJobRunning(bool running);
     QStringList calls() const { return m_calls; }
 
     // For tests: the result text the next calls of a job return, and a fresh record.
@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE void checkUpdate(bool isManualCheck);
 
 signals:
-    void jobRunningChanged();
+    void isJobRunningChanged();
     void callsChanged();
     void writeProgressSignal(QString message, float completionPercent);
     void writeDoubleProgressSignal(QString messageTop, float completionPercentTop, QString messageBottom,
@@ -51,7 +51,7 @@ signals:
 private:
     QString record(const QString &call, const QString &job);
 
-    bool m_jobRunning = false;
+    bool m_isJobRunning = false;
     QStringList m_calls;
     QHash<QString, QString> m_results;
 };

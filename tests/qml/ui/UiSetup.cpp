@@ -9,6 +9,7 @@
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
 #include "device/DrumManager.h"
+#include "ui/AppScreenInfo.h"
 #include "ui/RadialBar.h"
 
 #include <QQmlEngine>
@@ -42,6 +43,9 @@ public slots:
         registerSingleton("DrumManager", DrumManager::instance());
         registerSingleton("EffectManager", m_effects);
         registerSingleton("ThreadManager", &m_threads);
+        if (!m_screenInfo)
+            m_screenInfo = new AppScreenInfo(qGuiApp);
+        registerSingleton("AppScreenInfo", m_screenInfo);
     }
 
 private:
@@ -52,6 +56,7 @@ private:
     }
 
     ListFileEffectManager *m_effects = nullptr;
+    AppScreenInfo *m_screenInfo = nullptr;
     FakeThreadManager m_threads;
 };
 

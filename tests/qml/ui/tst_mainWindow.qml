@@ -6,6 +6,7 @@ import AppSettings 1.0
 import AppDialog 1.0
 import DeviceManager 1.0
 import ThreadManager 1.0
+import EffectManager 1.0
 
 // The main window: frames and their title, keys only for the shown frame, the device selector, the
 // start-up list errors, closing while a job runs, and the stored geometry.
@@ -101,7 +102,7 @@ TestCase {
     // Closing during a device job keeps the window and says why; no save question is asked.
     function test_closeWhileAJobRuns() {
         AppGlobalVariables.effectListEditedGen1 = true
-        ThreadManager.jobRunning = true
+        ThreadManager.isJobRunning = true
         window.close()
         tryCompare(AppDialog, "opened", true)
         compare(AppDialog.icon, AppDialog.Icon.Information)
@@ -109,7 +110,7 @@ TestCase {
         compare(window.visible, true)
         AppDialog.reject()
         tryCompare(AppDialog, "visible", false)
-        ThreadManager.jobRunning = false
+        ThreadManager.isJobRunning = false
     }
 
     // Without a job the save check asks; Cancel keeps the program, and a second close asks again.
@@ -148,6 +149,37 @@ TestCase {
         tryCompare(AppDialog, "visible", false)
         wait(50)
         compare(AppDialog.visible, false)
+    }
+
+    // The last lists are read at start when the setting asks for them and their files exist; a file
+    // that fails is reported after start-up under the generation it declares.
+    function test_openLastEffectLists_data() {
+        const existing = Qt.resolvedUrl("tst_mainWindow.qml").toString()
+        return [
+            { tag: "both read", load: true, files: [existing, existing], result: "Ok",
+              calls: ["read 1 " + existing, "read 2 " + existing], error: false },
+            { tag: "setting off", load: false, files: [existing, existing], result: "Ok", calls: [], error: false },
+            { tag: "missing file", load: true, files: ["file:///nowhere/list.kva", existing], result: "Ok",
+              calls: ["read 2 " + existing], error: false },
+            { tag: "failing file", load: true, files: [existing, ""], result: "Broken list",
+              calls: ["read 1 " + existing], error: true }
+        ]
+    }
+
+    function test_openLastEffectLists(data) {
+        EffectManager.resetListFiles()
+        EffectManager.setListFileResult("read", "", data.result)
+        AppGlobalVariables.startupOpenFileGen1Error = false
+        AppSettings.loadLastSevedEffectListFileAtStart = data.load
+        AppSettings.lastUsedEffectListFileGen1 = data.files[0]
+        AppSettings.lastUsedEffectListFileGen2 = data.files[1]
+        window.openLastEffectLists()
+        const reads = EffectManager.listFileCalls.filter(function(call) { return call.indexOf("read") === 0 })
+        compare(reads, data.calls)
+        compare(AppGlobalVariables.startupOpenFileGen1Error, data.error)
+        compare(AppDialog.visible, false)
+        AppGlobalVariables.startupOpenFileGen1Error = false
+        AppSettings.loadLastSevedEffectListFileAtStart = true
     }
 
     Component {

@@ -10,6 +10,7 @@
 #include "catalogue/EffectProxyTableModel.h"
 #include "catalogue/FilterModel.h"
 #include "catalogue/FilterProxyModel.h"
+#include "catalogue/InThreadOf.h"
 #include "device/DeviceDefs.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -247,18 +247,6 @@ QStringList devicesWithOther(QStringList devices)
     if (!known)
         devices.append(otherType);
     return devices;
-}
-
-// Runs `call` in the owner's thread: directly there, else queued and waited for (the GUI thread runs
-// a local event loop while a device job works).
-template <typename Call> auto inThreadOf(QObject *owner, Call call) -> decltype(call())
-{
-    if (QThread::currentThread() == owner->thread())
-        return call();
-    decltype(call()) result{};
-    QMetaObject::invokeMethod(
-        owner, [&] { result = call(); }, Qt::BlockingQueuedConnection);
-    return result;
 }
 
 // The bulk selection over one proxy: locked rows and rows not available for the model stay as they are.

@@ -212,4 +212,16 @@ private:
     std::atomic<ModelSet *> m_current{nullptr};
     // Both sets were built; without them the manager follows no change and has no current set.
     bool m_ready = false;
+
+    // --- effect-list files: saving, reading and probing a generation's list, and clearing it ---------
+    // (definitions in EffectManagerLists.cpp)
+public slots:
+    // Clears the generation's list. In normal mode, for the current generation and NoneAction, it only
+    // unchecks the visible, unlocked effects and keeps what was read from the pedal. Callable from a
+    // device job's worker thread: the change is handed to the manager's thread, which must run an
+    // event loop meanwhile.
+    void clearEffectList(uchar generation, EffectManager::Action effectAction);
+
+private:
+    void clearEffectListHere(uchar generation, EffectManager::Action effectAction);
 };

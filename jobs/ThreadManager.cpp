@@ -1,7 +1,10 @@
 #include "jobs/ThreadManager.h"
 
+#include "app/AppGlobalVariables.h"
+#include "app/Logger.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceSearch.h"
+#include "jobs/EffectsReader.h"
 
 #include <QMetaType>
 #include <QThread>
@@ -12,10 +15,70 @@ ThreadManager *ThreadManager::instance()
     return manager;
 }
 
-ThreadManager::ThreadManager(QObject *parent) : QObject(parent), m_deviceManager(DeviceManager::instance()) {}
+ThreadManager::ThreadManager(QObject *parent) : QObject(parent), m_deviceManager(DeviceManager::instance())
+{
+    // Installed marks describe the pedal that was read; any change of pedal, model or mode voids them.
+    AppGlobalVariables *app = AppGlobalVariables::instance();
+    const auto forget = [this] { setInstalledEffectsRead(false); };
+    connect(app, &AppGlobalVariables::isDeviceConnectedChanged, this, forget);
+    connect(app, &AppGlobalVariables::currentDeviceIndexChanged, this, forget);
+    connect(app, &AppGlobalVariables::isNormalModeChanged, this, forget);
+}
 
 // The threads and workers outlive the job runner; nothing is released here.
 ThreadManager::~ThreadManager() = default;
+
+QString ThreadManager::busyText()
+{
+    return tr("Device is busy");
+}
+
+QString ThreadManager::fsWritingInProgressText()
+{
+    return tr("FS writing already in progress");
+}
+
+QString ThreadManager::preparationText()
+{
+    return tr("Preparation");
+}
+
+QString ThreadManager::notAvailableText()
+{
+    return tr("This operation is not available in this version");
+}
+
+QString ThreadManager::claimPedal(const QString &holder)
+{
+    if (!m_pedalHolder.isEmpty()) {
+        Logger::instance()->write(QStringLiteral("Refused ") + holder + QStringLiteral(": the device is busy with ") +
+                                  m_pedalHolder);
+        return busyText();
+    }
+    m_pedalHolder = holder;
+    emit isJobRunningChanged();
+    return QString();
+}
+
+void ThreadManager::releasePedal()
+{
+    if (m_pedalHolder.isEmpty())
+        return;
+    m_pedalHolder.clear();
+    emit isJobRunningChanged();
+}
+
+int ThreadManager::watchdogInterval(int intervalMs) const
+{
+    return m_watchdogOverrideMs > 0 ? m_watchdogOverrideMs : intervalMs;
+}
+
+void ThreadManager::setInstalledEffectsRead(bool read)
+{
+    m_installedEffectsRead = read;
+}
+
+// --- device search --------------------------------------------------------------------------------------
 
 void ThreadManager::startDeviceSearch()
 {
@@ -44,4 +107,36 @@ void ThreadManager::stopDeviceSearch()
     emit stopDeviceSearchThreadSignal();
     m_deviceSearchThread->quit();
     m_deviceSearchThread->wait();
+}
+
+// --- reading the installed effects ----------------------------------------------------------------------
+
+QString ThreadManager::readInstalledEffects()
+{
+    const bool secondGeneration = AppGlobalVariables::instance()->currentEffectGeneration() == 2;
+    const int intervalMs = watchdogInterval(secondGeneration ? readGen2IntervalMs : readGen1IntervalMs);
+    bool refused = true;
+    const QString result = runDeviceJob<EffectsReader>(
+        QStringLiteral("reading installed effects"), m_readerThread, m_reader, intervalMs,
+        [this, &refused] {
+            refused = false;
+            return new EffectsReader(m_pedalAccess);
+        },
+        [this, intervalMs](JobRun &run) {
+            connect(this, &ThreadManager::readEffectsSignal, m_reader, &EffectsReader::readInstalledEffects);
+            connect(m_reader, &EffectsReader::readInstalledEffectsProgress, this,
+                    &ThreadManager::readProgressSignal, Qt::DirectConnection);
+            run.restartOn(m_reader, &EffectsReader::readInstalledEffectsProgress);
+            run.endOn(m_reader, &EffectsReader::readInstalledEffectsEnded);
+            run.setStage(preparationText());
+            run.setTimeoutHandler([intervalMs](const QString &stage) {
+                Logger::instance()->write(QStringLiteral("Installed effects reading timeout after ") +
+                                          QString::number(intervalMs / 1000) +
+                                          QStringLiteral(" seconds without progress; stage: ") + stage);
+            });
+        },
+        [this] { emit readEffectsSignal(); });
+    if (!refused)
+        setInstalledEffectsRead(result == QLatin1String("ok"));
+    return result;
 }

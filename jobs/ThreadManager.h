@@ -1,38 +1,213 @@
 #pragma once
 
+#include "device/DeviceManager.h"
+#include "jobs/JobRun.h"
+#include "jobs/PedalAccess.h"
+
 #include <QObject>
+#include <QString>
+#include <QThread>
+#include <QVariantMap>
 
-class DeviceManager;
+#include <functional>
+
 class DeviceSearch;
-class QThread;
+class EffectsReader;
+class EffectsWriter;
+class Experimental;
+class FsWriter;
+class FwChanger;
+class FwWriter;
+class Updater;
 
-// Runs the work that talks to a pedal away from the GUI thread. So far: the device search, one
-// DeviceSearch living in a thread of its own from the first start for the life of the program.
+// Runs every operation that talks to a pedal in a worker thread of its own, while QML calls it as one
+// synchronous call that returns the result text; owns the device-search thread and the update thread.
+// Only one device job or the console holds the pedal at a time: any other device job, and opening the
+// console, is refused with "Device is busy" meanwhile.
+//
+// The calls are grouped by concern: the runner core, the device search and reading the installed effects
+// here; writing effects in ThreadManagerWriter.cpp; the firmware change and the image writes in
+// ThreadManagerFlash.cpp; the console in ThreadManagerConsole.cpp; the program update in
+// ThreadManagerUpdate.cpp.
 class ThreadManager : public QObject
 {
     Q_OBJECT
+    // A device job runs or the console holds the pedal: the window must not quit meanwhile.
+    Q_PROPERTY(bool isJobRunning READ isJobRunning NOTIFY isJobRunningChanged)
 
 public:
     static ThreadManager *instance();
     ~ThreadManager() override;
 
+    // --- device search
     // Starts the search thread when it is not running and (re)starts the polling; returns at once.
     Q_INVOKABLE void startDeviceSearch();
     // Returns once the search has stopped and its thread has ended; does nothing when it is not running.
     Q_INVOKABLE void stopDeviceSearch();
 
+    // --- device jobs; each returns its result text once its worker has ended
+    Q_INVOKABLE QString writeEffects();
+    Q_INVOKABLE QString clearAllEffectsGen2();
+    Q_INVOKABLE QString readInstalledEffects();
+    Q_INVOKABLE QString changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
+    // Returns at once; the result comes by writeFsEndedSignal.
+    Q_INVOKABLE void writeFs(QString fileName);
+    Q_INVOKABLE QString writeFw(QString fileName, uint offset);
+
+    // --- program update; each returns at once, the results come by signals
+    Q_INVOKABLE void checkUpdate(bool isManualCheck);
+    Q_INVOKABLE void update();
+    Q_INVOKABLE void cancelUpdate();
+    Q_INVOKABLE void runSetup();
+
+    // --- the raw file-system console; its worker holds the pedal from the open call to the close call
+    Q_INVOKABLE QString openMidiPortExperimental();
+    Q_INVOKABLE QString closeMidiPortExperimental();
+    Q_INVOKABLE QVariantMap getFsPageSizeExperimental();
+    Q_INVOKABLE QVariantMap getFileListExperimental();
+    Q_INVOKABLE QVariantMap getFileInfoExperimental(QString fileName);
+    Q_INVOKABLE QString downloadFileExperimental(QString fileName, QString folder);
+    Q_INVOKABLE QString uploadFileExperimental(QString fileName);
+    Q_INVOKABLE QString deleteFileExperimental(QString fileName);
+
+    bool isJobRunning() const { return !m_pedalHolder.isEmpty(); }
+
+    // Whether the installed marks of the effect list come from a reading of the connected pedal that
+    // succeeded since it was connected: set by a successful reading, cleared by a failed one and by any
+    // change of the connection, the current model or its mode. A normal-mode write needs it.
+    bool installedEffectsReadFromConnectedPedal() const { return m_installedEffectsRead; }
+
+    // The runner's own texts.
+    static QString busyText();
+    static QString fsWritingInProgressText();
+    static QString preparationText();
+    // The text of a call whose job this build does not have.
+    static QString notAvailableText();
+
+    // For tests: how workers reach the pedal, and one watchdog interval for every job (0: the jobs' own).
+    void setPedalAccess(const PedalAccess &access) { m_pedalAccess = access; }
+    const PedalAccess &pedalAccess() const { return m_pedalAccess; }
+    void setWatchdogIntervalOverride(int ms) { m_watchdogOverrideMs = ms; }
     // For tests: the search and its thread, null before the first start.
     DeviceSearch *deviceSearch() const { return m_deviceSearch; }
     QThread *deviceSearchThread() const { return m_deviceSearchThread; }
+    QThread *readerThread() const { return m_readerThread; }
+
+    // Watchdog intervals of the jobs, in milliseconds.
+    static constexpr int writeEffectsIntervalMs = 80000;
+    static constexpr int readGen2IntervalMs = 30000;
+    static constexpr int readGen1IntervalMs = 12000;
+    static constexpr int fwChangeIntervalMs = 30000;
+    static constexpr int fwWriteIntervalMs = 1000000;
+    static constexpr int consoleIntervalMs = 2000;
+    static constexpr int consoleFileListIntervalMs = 120000;
+    static constexpr int consoleDownloadIntervalMs = 10000;
+    static constexpr int consoleUploadIntervalMs = 20000;
 
 signals:
     void startDeviceSearchThreadSignal();
     void stopDeviceSearchThreadSignal();
+    void writeEffectsSignal();
+    void clearAllEffectsGen2Signal();
+    void writeEffectsEndedSignal();
+    void writeProgressSignal(QString message, float completionPercent);
+    void writeDoubleProgressSignal(QString messageTop, float completionPercentTop, QString messageBottom,
+                                   float completionPercentBottom);
+    void startCheckUpdateSignal(bool isManualCheck);
+    void checkingResultSignal(QString checkingResult, QString url);
+    void startUpdateSignal(QString url);
+    void cancelUpdateSignal();
+    void endUpdateSignal(QString result);
+    void runSetupSignal();
+    void updateDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void updateError(QString errorMessage);
+    void readEffectsSignal();
+    void readEffectsEndedSignal();
+    void readProgressSignal(QString message, float completionPercent);
+    void fwChangeSignal(DeviceManager::DeviceNumber targetDeviceNumber);
+    void fwChangeEndedSignal();
+    void fwChangeProgressSignal(QString message, float completionPercent);
+    void writeFsSignal(QString fileName);
+    void writeFsProgressSignal(QString message, float completionPercent);
+    void writeFsEndedSignal(QString result);
+    void writeFwSignal(QString fileName, uint offset);
+    void writeFwProgressSignal(QString message, float completionPercent);
+    void openMidiPortExperimentalSignal();
+    void closeMidiPortExperimentalSignal();
+    void getFsPageSizeExperimentalSignal();
+    void getFileListExperimentalSignal();
+    void getFileInfoExperimentalSignal(QString fileName);
+    void downloadFileExperimentalSignal(QString fileName, QString folder);
+    void uploadFileExperimentalSignal(QString fileName);
+    void deleteFileExperimentalSignal(QString fileName);
+
+    void isJobRunningChanged();
 
 private:
     explicit ThreadManager(QObject *parent = nullptr);
 
+    // The pedal is taken for `holder` (a job's name, for the log), or the busy text when another holds it.
+    QString claimPedal(const QString &holder);
+    void releasePedal();
+    // The job's watchdog interval, or the tests' override.
+    int watchdogInterval(int intervalMs) const;
+    void setInstalledEffectsRead(bool read);
+
+    // Runs one synchronous device job on a new pair held in `thread` and `worker` (null again afterwards):
+    // refuses it while the pedal is held, else creates the worker with `create`, lets `prepare` connect
+    // the start signal, the forwarded progress signals and the run's progress, end and timeout handlers,
+    // and waits in `JobRun::exec` until the worker's thread has ended. `start` emits the start signal.
+    template <typename Worker>
+    QString runDeviceJob(const QString &job, QThread *&thread, Worker *&worker, int intervalMs,
+                         const std::function<Worker *()> &create, const std::function<void(JobRun &)> &prepare,
+                         const std::function<void()> &start)
+    {
+        const QString busy = claimPedal(job);
+        if (!busy.isEmpty())
+            return busy;
+        thread = new QThread();
+        worker = create();
+        QString result;
+        {
+            JobRun run(this, worker, thread, watchdogInterval(intervalMs));
+            prepare(run);
+            result = run.exec(start);
+        }
+        // The worker was deleted in its thread as that thread ended.
+        worker = nullptr;
+        thread->deleteLater();
+        thread = nullptr;
+        releasePedal();
+        return result;
+    }
+
+    // Releases the update pair (worker deleted later, thread quit, waited for, deleted later).
+    void deleteUpdaterThread();
+    void forwardCheckingResult(QString checkingResult, QString url);
+    // "ok" when the console is open and its thread runs, else the untranslated reason.
+    QString checkExperimental() const;
+
     QThread *m_deviceSearchThread = nullptr;
     DeviceSearch *m_deviceSearch = nullptr;
     DeviceManager *m_deviceManager;
+    QThread *m_writerThread = nullptr;
+    EffectsWriter *m_writer = nullptr;
+    QThread *m_updaterThread = nullptr;
+    Updater *m_updater = nullptr;
+    QThread *m_readerThread = nullptr;
+    EffectsReader *m_reader = nullptr;
+    QThread *m_fwChangerThread = nullptr;
+    FwChanger *m_fwChanger = nullptr;
+    QThread *m_fsWriterThread = nullptr;
+    FsWriter *m_fsWriter = nullptr;
+    QThread *m_fwWriterThread = nullptr;
+    FwWriter *m_fwWriter = nullptr;
+    QThread *m_experimentalThread = nullptr;
+    Experimental *m_experimental = nullptr;
+
+    PedalAccess m_pedalAccess;
+    int m_watchdogOverrideMs = 0;
+    // Who holds the pedal now; empty when nobody does.
+    QString m_pedalHolder;
+    bool m_installedEffectsRead = false;
 };

@@ -5,6 +5,10 @@
 #include "catalogue/EffectDependencyFile.h"
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectManager.h"
+#include "catalogue/EffectModel.h"
+#include "catalogue/FilterModel.h"
+
+#include <QtTest>
 
 EffectCatalogue::EffectCatalogue(QObject *parent) : QObject(parent) {}
 
@@ -58,4 +62,50 @@ void setCurrentModel(DeviceManager::DeviceNumber device, bool normalMode)
     AppGlobalVariables *app = AppGlobalVariables::instance();
     app->setCurrentDeviceIndex(device);
     app->setIsNormalMode(normalMode);
+}
+
+EffectManager::Catalogues catalogueFiles(const QString &folder)
+{
+    EffectManager::Catalogues catalogues;
+    catalogues.zdlEffects = folder + QStringLiteral("effects_zdl.json");
+    catalogues.zdlDependencies = folder + QStringLiteral("dependencies_zdl.json");
+    catalogues.zd2Effects = folder + QStringLiteral("effects_zd2.json");
+    catalogues.zd2CommonFiles = folder + QStringLiteral("common_zd2.json");
+    return catalogues;
+}
+
+QStringList valuesIn(const QAbstractItemModel *model, int role)
+{
+    QStringList values;
+    for (int row = 0; row < model->rowCount(); ++row)
+        values.append(model->data(model->index(row, 0), role).toString());
+    return values;
+}
+
+QStringList namesIn(const QAbstractItemModel *model)
+{
+    return valuesIn(model, EffectModel::NameRole);
+}
+
+QStringList namesWhere(const QAbstractItemModel *model, int role)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (model->data(index, role).toBool())
+            names.append(model->data(index, EffectModel::NameRole).toString());
+    }
+    return names;
+}
+
+int rowNamed(const QAbstractItemModel *model, const QString &name)
+{
+    return namesIn(model).indexOf(name);
+}
+
+void setFilter(FilterModel *filters, const QString &name, bool checked)
+{
+    const int row = valuesIn(filters, FilterModel::NameRole).indexOf(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    filters->setData(filters->index(row, 0), checked, FilterModel::CheckedRole);
 }

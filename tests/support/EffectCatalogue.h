@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/EffectManager.h"
 #include "device/DeviceManager.h"
 
 #include <QObject>
@@ -8,6 +9,8 @@
 #include <initializer_list>
 
 class Effect;
+class FilterModel;
+class QAbstractItemModel;
 class EffectDependencyFile;
 class EffectFile;
 
@@ -32,3 +35,16 @@ public:
 
 // Makes the model current (remembered for its generation) and sets normal mode as asked.
 void setCurrentModel(DeviceManager::DeviceNumber device, bool normalMode);
+
+// The four catalogues of a fixture folder (with a trailing slash), named as the program names its own.
+EffectManager::Catalogues catalogueFiles(const QString &folder);
+
+// The values of one role over a model's rows, the names of its rows, and the names of the rows whose
+// role is true.
+QStringList valuesIn(const QAbstractItemModel *model, int role);
+QStringList namesIn(const QAbstractItemModel *model);
+QStringList namesWhere(const QAbstractItemModel *model, int role);
+int rowNamed(const QAbstractItemModel *model, const QString &name);
+
+// Checks or unchecks the filter of that name; a test fails when the list has none.
+void setFilter(FilterModel *filters, const QString &name, bool checked);

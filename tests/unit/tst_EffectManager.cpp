@@ -28,53 +28,6 @@ namespace {
 
 const QString fixtures = QStringLiteral(KELVARA_FIXTURES_DIR "/manager/");
 
-EffectManager::Catalogues fixtureCatalogues()
-{
-    EffectManager::Catalogues catalogues;
-    catalogues.zdlEffects = fixtures + QStringLiteral("effects_zdl.json");
-    catalogues.zdlDependencies = fixtures + QStringLiteral("dependencies_zdl.json");
-    catalogues.zd2Effects = fixtures + QStringLiteral("effects_zd2.json");
-    catalogues.zd2CommonFiles = fixtures + QStringLiteral("common_zd2.json");
-    return catalogues;
-}
-
-QStringList valuesIn(const QAbstractItemModel *model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model->rowCount(); ++row)
-        values.append(model->data(model->index(row, 0), role).toString());
-    return values;
-}
-
-QStringList namesIn(const QAbstractItemModel *model)
-{
-    return valuesIn(model, EffectModel::NameRole);
-}
-
-// The names of the rows whose role is true.
-QStringList namesWhere(const QAbstractItemModel *model, int role)
-{
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (model->data(index, role).toBool())
-            names.append(model->data(index, EffectModel::NameRole).toString());
-    }
-    return names;
-}
-
-int rowNamed(const QAbstractItemModel *model, const QString &name)
-{
-    return namesIn(model).indexOf(name);
-}
-
-void setFilter(FilterModel *filters, const QString &name, bool checked)
-{
-    const int row = valuesIn(filters, FilterModel::NameRole).indexOf(name);
-    QVERIFY2(row >= 0, qPrintable(name));
-    filters->setData(filters->index(row, 0), checked, FilterModel::CheckedRole);
-}
-
 } // namespace
 
 class tst_EffectManager : public QObject
@@ -146,7 +99,7 @@ void tst_EffectManager::cleanup()
 void tst_EffectManager::build()
 {
     m_testers.clear();
-    m_manager = std::make_unique<EffectManager>(fixtureCatalogues());
+    m_manager = std::make_unique<EffectManager>(catalogueFiles(fixtures));
     for (uchar generation : {1, 2}) {
         setCurrentModel(generation == 1 ? DeviceManager::MS_50G : DeviceManager::G3n, false);
         watch(m_manager->effectModel());
@@ -479,7 +432,7 @@ void tst_EffectManager::setUpFailure()
     QFETCH(QString, broken);
     QFETCH(QString, message);
 
-    EffectManager::Catalogues catalogues = fixtureCatalogues();
+    EffectManager::Catalogues catalogues = catalogueFiles(fixtures);
     const QString missing = fixtures + QStringLiteral("missing.json");
     if (broken == QLatin1String("zdlEffects"))
         catalogues.zdlEffects = missing;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "jobs/DeviceWorker.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+
+// One synchronous device job as the GUI thread waits for it. The worker runs its operation in a thread
+// of its own; the caller waits in a local event loop, so the GUI thread keeps drawing and keeps serving
+// the worker's blocking-queued calls, until the worker's thread has ended. A single-shot watchdog that
+// every progress report restarts measures time without progress: when it fires, the worker is asked to
+// stop through its abort flag and the wait goes on until it has ended.
+//
+// Every handler shares the run's state (loop, watchdog, result, stage), so a report that arrives after
+// exec() has returned touches only live objects and changes nothing the caller sees.
+class JobRun
+{
+public:
+    // `worker` is parentless and still in the calling thread; exec() moves it into `thread`, which must
+    // not run yet. The worker is deleted in its thread when that thread ends; the thread stays the
+    // caller's to delete.
+    JobRun(QObject *context, DeviceWorker *worker, QThread *thread, int intervalMs);
+
+    // Each report of `signal` (its first argument the message) restarts the watchdog and becomes the stage.
+    template <typename Sender, typename Signal> void restartOn(Sender *sender, Signal signal)
+    {
+        const std::shared_ptr<State> state = m_state;
+        QObject::connect(sender, signal, m_context, [state](const QString &message) { progress(*state, message); });
+    }
+    // `signal` (with the result text) is the worker's last act.
+    template <typename Sender, typename Signal> void endOn(Sender *sender, Signal signal)
+    {
+        const std::shared_ptr<State> state = m_state;
+        QObject::connect(sender, signal, m_context, [state](const QString &result) { end(*state, result); });
+    }
+    // The stage before any progress, and what is done (in the GUI thread) when the watchdog fires.
+    void setStage(const QString &stage);
+    void setTimeoutHandler(const std::function<void(const QString &stage)> &handler);
+
+    // Starts the thread, calls `start` (which emits the job's start signal), and returns the result once
+    // the worker's thread has ended: the worker's own result, or "Timeout expired" when the worker
+    // stopped because its watchdog had fired.
+    QString exec(const std::function<void()> &start);
+
+    // Whether the watchdog fired during the run.
+    bool timedOut() const;
+
+    // "Timeout expired", translated in the context "ThreadManager".
+    static QString timeoutText();
+
+private:
+    struct State;
+    static void progress(State &state, const QString &message);
+    static void end(State &state, const QString &result);
+    static void timeout(State &state);
+
+    QObject *m_context;
+    std::shared_ptr<State> m_state;
+};

@@ -7,23 +7,12 @@
 #include "device/Device.h"
 #include "device/DeviceManager.h"
 #include "device/Midi.h"
-#include "device/MidiClock.h"
-#include "device/MidiPorts.h"
 
-EffectsWriter::EffectsWriter(QObject *parent)
-    : QObject(parent), m_midi(std::make_unique<Midi>()), m_clock(MidiClock::system()),
-      m_outcome(std::make_shared<Outcome>())
+EffectsWriter::EffectsWriter(const PedalAccess &access, QObject *parent)
+    : DeviceWorker(access, parent), m_midi(access.createMidi(this)), m_outcome(std::make_shared<Outcome>())
 {
-    connect(m_midi.get(), &Midi::writeProgress, this, &EffectsWriter::writeProgress);
-    connect(m_midi.get(), &Midi::writeDoubleProgress, this, &EffectsWriter::writeDoubleProgress);
-}
-
-EffectsWriter::EffectsWriter(std::unique_ptr<MidiPorts> ports, MidiClock *clock, QObject *parent)
-    : QObject(parent), m_midi(std::make_unique<Midi>(std::move(ports), clock)), m_clock(clock),
-      m_outcome(std::make_shared<Outcome>())
-{
-    connect(m_midi.get(), &Midi::writeProgress, this, &EffectsWriter::writeProgress);
-    connect(m_midi.get(), &Midi::writeDoubleProgress, this, &EffectsWriter::writeDoubleProgress);
+    connect(m_midi, &Midi::writeProgress, this, &EffectsWriter::writeProgress);
+    connect(m_midi, &Midi::writeDoubleProgress, this, &EffectsWriter::writeDoubleProgress);
 }
 
 EffectsWriter::~EffectsWriter() = default;
@@ -142,9 +131,4 @@ bool EffectsWriter::isEffectFileName(const QSet<QString> &keep, const QString &n
 void EffectsWriter::log(const QString &message, bool withTime) const
 {
     Logger::instance()->write(message, withTime);
-}
-
-void EffectsWriter::pause(int ms)
-{
-    m_clock->sleep(ms);
 }

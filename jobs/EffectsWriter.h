@@ -3,7 +3,8 @@
 #include "catalogue/EffectManager.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
-#include "device/MidiPorts.h"
+#include "jobs/DeviceWorker.h"
+#include "jobs/PedalAccess.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -18,15 +19,13 @@
 class EffectFile;
 class EffectModel;
 class Midi;
-class MidiClock;
-
 
 // The worker that changes the effects installed on a second-generation pedal: the normal-mode write
 // of the composed list by file commands (with the pedal's effect list file FLST_SEQ.ZT2), and the
 // clearing of all effects. It owns its own Midi. It works on a snapshot of the effect list taken on
 // the GUI thread before the job starts and leaves its results in an outcome that the GUI thread
 // applies to the model after the job; the worker itself never touches the model.
-class EffectsWriter : public QObject
+class EffectsWriter : public DeviceWorker
 {
     Q_OBJECT
 
@@ -136,10 +135,7 @@ public:
     static constexpr int flstVersionBytes = 4;
     static constexpr quint32 renumberStart = 0xFC0001;
 
-    // The program's ports and the real clock.
-    explicit EffectsWriter(QObject *parent = nullptr);
-    // Other ports and another clock (which must outlive the writer).
-    EffectsWriter(std::unique_ptr<MidiPorts> ports, MidiClock *clock, QObject *parent = nullptr);
+    explicit EffectsWriter(const PedalAccess &access = PedalAccess(), QObject *parent = nullptr);
     ~EffectsWriter() override;
 
     // The state a job works on; call on the GUI thread before the job starts.
@@ -222,10 +218,8 @@ private:
     QString clearEffectFiles();
 
     void log(const QString &message, bool withTime = true) const;
-    void pause(int ms);
 
-    std::unique_ptr<Midi> m_midi;
-    MidiClock *m_clock;
+    Midi *m_midi;
     Snapshot m_snapshot;
     std::shared_ptr<Outcome> m_outcome;
     Expectation m_expectation;

@@ -67,6 +67,9 @@ QString EffectsWriter::clearEffectFiles()
         !markerAt(flst, 2 * Midi::flstRecordSize, "<<<"))
         return tr("Invalid FLST_SEQ.ZT2 service section");
 
+    // Stopping is safe only before the first change.
+    if (stopHere())
+        return stoppedResult();
     QByteArray emptied = flst;
     emptied.replace(flstServiceBytes, emptied.size() - flstServiceBytes,
                     QByteArray(emptied.size() - flstServiceBytes, '\0'));

@@ -94,6 +94,10 @@ void EffectsWriter::writeEffectsNormalMode()
     if (result != ok)
         return failWrite(result, false);
 
+    // A timed-out job may stop here: nothing on the pedal has changed yet. Past this point stopping would
+    // leave the pedal half written, so the write goes on to its end.
+    if (stopHere())
+        return failWrite(stoppedResult(), false);
     m_planCount = plan.size();
     emit writeDoubleProgress(tr("Updating FLST_SEQ.ZT2"), 0, tr("Total progress:"), 0);
     QByteArray flst;
@@ -248,7 +252,7 @@ QString EffectsWriter::uploadFiles(const QVector<WritePlanEntry> &plan, int &cou
 {
     m_doneEntries = count;
     const QMetaObject::Connection progress =
-        connect(m_midi.get(), &Midi::writeFileProgress, this, &EffectsWriter::writeFileProgressLambda,
+        connect(m_midi, &Midi::writeFileProgress, this, &EffectsWriter::writeFileProgressLambda,
                 Qt::DirectConnection);
     for (const WritePlanEntry &entry : plan) {
         if (entry.action != EffectManager::UploadAction && entry.action != EffectManager::UpdateAction)

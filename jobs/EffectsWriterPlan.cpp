@@ -50,6 +50,8 @@ QString EffectsWriter::keepInstalledIndexes(QHash<int, quint32> &rowEffectIndex,
         const QString name = row.fileNameInDevice;
         if (name.isEmpty())
             return tr("Installed effect file name is empty");
+        if (stopHere())
+            return stoppedResult();
         QByteArray header;
         const QString read = m_midi->readFile(name, header, headerBytes);
         if (read != ok)

@@ -1,4 +1,5 @@
 #include "support/WriterFixture.h"
+#include "device/MidiPorts.h"
 
 #include "support/PedalFileSystem.h"
 #include "app/AppGlobalVariables.h"
@@ -174,7 +175,7 @@ QString WriterFixture::run(bool clear, bool marksFromRead)
             model.setData(model.index(row), int(EffectManager::NoneAction), EffectModel::ActionRole);
     }
     model.recountAll();
-    EffectsWriter writer(system.createPorts(), &clock);
+    EffectsWriter writer(PedalAccess{[this] { return system.createPorts(); }, &clock});
     EffectsWriter::Snapshot snapshot = EffectsWriter::takeSnapshot(&model, nullptr);
     snapshot.flstUnknownEffects = unknownRecords;
     snapshot.marksFromRead = marksFromRead;

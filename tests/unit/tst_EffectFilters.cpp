@@ -21,14 +21,7 @@
 
 namespace {
 
-QStringList namesIn(const QAbstractItemModel *model)
-{
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->data(model->index(row, 0), EffectModel::NameRole).toString());
-    return names;
-}
-
+// namesIn() comes from the shared test support.
 QStringList filterNamesIn(const QAbstractItemModel *model)
 {
     QStringList names;

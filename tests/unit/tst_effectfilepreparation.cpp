@@ -3,6 +3,7 @@
 #include "support/VirtualClock.h"
 #include "catalogue/EffectFile.h"
 #include "jobs/EffectsWriter.h"
+#include "device/MidiPorts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ struct Preparer
 
     Preparer(DeviceManager::DeviceNumber device, bool normalMode = true, bool twoScreens = false)
     {
-        writer = std::make_unique<EffectsWriter>(system.createPorts(), &clock);
+        writer = std::make_unique<EffectsWriter>(PedalAccess{[this] { return system.createPorts(); }, &clock});
         EffectsWriter::Snapshot snapshot;
         snapshot.device = device;
         snapshot.deviceName = QStringLiteral("the model");

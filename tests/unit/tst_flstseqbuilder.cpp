@@ -4,6 +4,7 @@
 #include "support/VirtualClock.h"
 #include "catalogue/EffectFile.h"
 #include "jobs/EffectsWriter.h"
+#include "device/MidiPorts.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ struct Builder
 
     explicit Builder(DeviceManager::DeviceNumber device = DeviceManager::G1_Four)
     {
-        writer = std::make_unique<EffectsWriter>(system.createPorts(), &clock);
+        writer = std::make_unique<EffectsWriter>(PedalAccess{[this] { return system.createPorts(); }, &clock});
         snapshot.device = device;
         snapshot.deviceName = QStringLiteral("test model");
         snapshot.normalMode = true;

@@ -196,6 +196,8 @@ private:
     QString preparePlan(QVector<WritePlanEntry> &plan, QHash<int, quint32> &rowEffectIndex,
                         QStringList &temporaryFiles, QStringList &pedalFiles, bool &temporaryNamesFound);
     QString keepInstalledIndexes(QHash<int, quint32> &rowEffectIndex, QHash<quint32, int> &indexRows);
+    // Leaves out of the unknown records those whose file is not in the pedal's file list.
+    void dropRecordsOfAbsentFiles(const QStringList &pedalFiles);
     void assignIndexes(QHash<int, quint32> &rowEffectIndex, QHash<quint32, int> &indexRows) const;
     QString planEntry(const RowSnapshot &row, const QHash<int, quint32> &rowEffectIndex,
                       WritePlanEntry &entry) const;

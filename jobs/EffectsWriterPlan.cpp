@@ -233,6 +233,37 @@ QString EffectsWriter::checkPlan(const QVector<WritePlanEntry> &plan, const QStr
     return ok;
 }
 
+void EffectsWriter::dropRecordsOfAbsentFiles(const QStringList &pedalFiles)
+{
+    // A record whose file the pedal does not hold (left by an interrupted write, say) would be written
+    // back for ever, and would block uploading that file again under its name.
+    const QSet<QString> present = upperSet(pedalFiles);
+    bool dropped = false;
+    QHash<uchar, QByteArray> kept;
+    for (auto group = m_snapshot.flstUnknownEffects.cbegin(); group != m_snapshot.flstUnknownEffects.cend();
+         ++group) {
+        QByteArray records;
+        for (int at = 0; at + Midi::flstRecordSize <= group.value().size(); at += Midi::flstRecordSize) {
+            const QByteArray record = group.value().mid(at, Midi::flstRecordSize);
+            const quint32 index = qFromLittleEndian<quint32>(record.constData() + Midi::flstIndexOffset);
+            if (!isTemporaryIndex(index) && !present.contains(recordName(record).toUpper())) {
+                log(QStringLiteral("Unknown FLST_SEQ.ZT2 record dropped, its file is not on the device: ") +
+                    recordName(record));
+                dropped = true;
+                continue;
+            }
+            records.append(record);
+        }
+        if (!records.isEmpty())
+            kept.insert(group.key(), records);
+    }
+    if (!dropped)
+        return;
+    m_snapshot.flstUnknownEffects = kept;
+    m_outcome->flstUnknownEffects = kept;
+    m_outcome->unknownEffectsChanged = true;
+}
+
 QString EffectsWriter::preparePlan(QVector<WritePlanEntry> &plan, QHash<int, quint32> &rowEffectIndex,
                                    QStringList &temporaryFiles, QStringList &pedalFiles,
                                    bool &temporaryNamesFound)
@@ -274,6 +305,7 @@ QString EffectsWriter::preparePlan(QVector<WritePlanEntry> &plan, QHash<int, qui
         if (temporary.contains(name.toUpper()))
             temporaryFiles.append(name);
     }
+    dropRecordsOfAbsentFiles(pedalFiles);
 
     for (const RowSnapshot &row : qAsConst(m_snapshot.rows)) {
         if (!row.available || (row.action != EffectManager::UploadAction &&

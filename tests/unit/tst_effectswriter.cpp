@@ -137,6 +137,7 @@ private slots:
     void fullPedal();
     void absentCompanionIsSkipped();
     void progress();
+    void recordOfAbsentFileIsDropped();
 };
 
 void EffectsWriterTest::initTestCase()
@@ -657,6 +658,23 @@ void EffectsWriterTest::progress()
     for (int i = 7; i < values.size(); ++i)
         QVERIFY2(values.at(i) >= values.at(i - 1), qPrintable(QString::number(i)));
     QCOMPARE(values.last(), 1.0f);
+}
+
+void EffectsWriterTest::recordOfAbsentFileIsDropped()
+{
+    // An interrupted write left NEW.ZD2 in the list but not on the pedal; the reading kept the record as
+    // unknown. Writing NEW again replaces the stale record instead of refusing a duplicate name.
+    WriterFixture f;
+    f.addEffect(Spec{QStringLiteral("New"), {}, 0x40});
+    f.setChecked(0, true);
+    f.putFlst({{8, {Record{QStringLiteral("NEW.ZD2"), QStringLiteral("1.00"), 0x40},
+                    Record{QStringLiteral("OTHER.ZD2"), QStringLiteral("1.00"), 0x41}}}});
+    f.pedal.fileSystem().addFile(QStringLiteral("OTHER.ZD2"), QByteArray(200, 'o'));
+    QCOMPARE(f.write(), ok);
+    QCOMPARE(f.pedalFlst().sections,
+             (QVector<Section>{bypass(), {8, {{"NEW.ZD2", "1.00", 0x40}, {"OTHER.ZD2", "1.00", 0x41}}}}));
+    QCOMPARE(f.unknownRecords.value(8),
+             FlstSeqFile::rawRecord(Record{QStringLiteral("OTHER.ZD2"), QStringLiteral("1.00"), 0x41}));
 }
 
 QTEST_GUILESS_MAIN(EffectsWriterTest)

@@ -30,7 +30,8 @@ bool deviceHasZic(DeviceManager::DeviceNumber device)
 }
 } // namespace
 
-WriterFixture::WriterFixture(DeviceManager::DeviceNumber model) : device(model), pedal(model)
+WriterFixture::WriterFixture(DeviceManager::DeviceNumber model, VirtualClock *sharedClock)
+    : device(model), clock(sharedClock ? *sharedClock : ownClock), pedal(model)
 {
     setCurrentModel(device, true);
     system.plug(&pedal);

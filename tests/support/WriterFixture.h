@@ -41,7 +41,10 @@ public:
     static constexpr int dualZicBytes = 2600;
     static constexpr int zirBytes = 5000;
 
-    explicit WriterFixture(DeviceManager::DeviceNumber device = DeviceManager::G1_Four);
+    // The pedal's replies are timed on `clock` when given (it must outlive the fixture), else on a clock
+    // of the fixture's own that only counts.
+    explicit WriterFixture(DeviceManager::DeviceNumber device = DeviceManager::G1_Four,
+                           VirtualClock *clock = nullptr);
     ~WriterFixture();
 
     // A ZD2 file: label, 0xC value, version at 89, type number at 95, index at 96, name at 100.
@@ -70,7 +73,8 @@ public:
     bool pedalWasChanged() const;
 
     DeviceManager::DeviceNumber device;
-    VirtualClock clock;
+    VirtualClock ownClock;
+    VirtualClock &clock;
     SimulatedMidiSystem system{&clock};
     SimulatedPedal pedal;
     EffectCatalogue catalogue;

@@ -27,11 +27,13 @@ private:
 };
 
 // BENCH<TAB>figure<TAB>measured<TAB>unit<TAB>target<TAB>ratio
-inline void printLine(const QString &figure, double measured, const QString &unit, double target, int decimals = 1)
+inline void printLine(const QString &figure, double measured, const QString &unit, double target,
+                      int decimals = 1)
 {
     QTextStream out(stdout);
     out << "BENCH\t" << figure << '\t' << QString::number(measured, 'f', decimals) << '\t' << unit << '\t'
-        << QString::number(target, 'f', decimals) << '\t' << QString::number(measured / target, 'f', 4) << '\n';
+        << QString::number(target, 'f', decimals) << '\t' << QString::number(measured / target, 'f', 4)
+        << '\n';
 }
 
 } // namespace BenchSupport

@@ -39,9 +39,10 @@ double flstBuildMicroseconds()
     EffectsWriter::Snapshot snapshot;
     snapshot.device = DeviceManager::G1_Four;
     snapshot.normalMode = true;
-    const QStringList types{QStringLiteral("DYNAMICS"), QStringLiteral("FILTER"), QStringLiteral("DRIVE"),
-                            QStringLiteral("AMP"),      QStringLiteral("CABINET"), QStringLiteral("MODULATION"),
-                            QStringLiteral("SFX"),      QStringLiteral("DELAY"),  QStringLiteral("REVERB")};
+    const QStringList types{
+        QStringLiteral("DYNAMICS"), QStringLiteral("FILTER"),  QStringLiteral("DRIVE"),
+        QStringLiteral("AMP"),      QStringLiteral("CABINET"), QStringLiteral("MODULATION"),
+        QStringLiteral("SFX"),      QStringLiteral("DELAY"),   QStringLiteral("REVERB")};
     // As many records as fit with nine groups.
     const int records = (EffectsWriter::flstFileSize - 78 - 9 * 52) / 26;
     for (int i = 0; i < records; ++i) {

@@ -114,9 +114,9 @@ void EffectsWriter::writeEffects()
 
 const QSet<QString> &EffectsWriter::keepSet()
 {
-    static const QSet<QString> keep = {QStringLiteral("BLANK.ZD2"),  QStringLiteral("BYPASS.ZD2"),
-                                       QStringLiteral("IR.ZIC"),     QStringLiteral("IR000.ZIR"),
-                                       QStringLiteral("IR001.ZIR"),  QStringLiteral("BPM_MDL.ZIC")};
+    static const QSet<QString> keep = {QStringLiteral("BLANK.ZD2"), QStringLiteral("BYPASS.ZD2"),
+                                       QStringLiteral("IR.ZIC"),    QStringLiteral("IR000.ZIR"),
+                                       QStringLiteral("IR001.ZIR"), QStringLiteral("BPM_MDL.ZIC")};
     return keep;
 }
 

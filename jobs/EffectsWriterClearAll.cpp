@@ -62,8 +62,8 @@ QString EffectsWriter::clearEffectFiles()
     if (result != ok)
         return result;
     const QByteArray bypass = bypassName().toLatin1() + '\0';
-    if (flst.size() < flstServiceBytes || flst.size() % Midi::flstRecordSize != 0 || !markerAt(flst, 0, ">>>") ||
-        flst.mid(Midi::flstRecordSize, bypass.size()) != bypass ||
+    if (flst.size() < flstServiceBytes || flst.size() % Midi::flstRecordSize != 0 ||
+        !markerAt(flst, 0, ">>>") || flst.mid(Midi::flstRecordSize, bypass.size()) != bypass ||
         !markerAt(flst, 2 * Midi::flstRecordSize, "<<<"))
         return tr("Invalid FLST_SEQ.ZT2 service section");
 

@@ -67,7 +67,7 @@ int EffectsWriter::flstSize() const
 QString EffectsWriter::bypassName() const
 {
     return DeviceManager::isMsPlusDevice(m_snapshot.device) ? QStringLiteral("BLANK.ZD2")
-                                                             : QStringLiteral("BYPASS.ZD2");
+                                                            : QStringLiteral("BYPASS.ZD2");
 }
 
 QString EffectsWriter::checkDuplicates(DuplicateRegistry &registry, const QString &name, quint32 index,

@@ -34,10 +34,9 @@ bool containsName(const QStringList &names, const QString &name)
 
 void EffectsWriter::emitTotal(const QString &top, float topFraction, int count, bool withCount, float bottom)
 {
-    const QString total = withCount ? tr("Total progress: %1 of %2")
-                                          .arg(std::min(count + 1, m_planCount))
-                                          .arg(m_planCount)
-                                    : tr("Total progress:");
+    const QString total =
+        withCount ? tr("Total progress: %1 of %2").arg(std::min(count + 1, m_planCount)).arg(m_planCount)
+                  : tr("Total progress:");
     emit writeDoubleProgress(top, topFraction, total, bottom);
 }
 
@@ -117,11 +116,10 @@ void EffectsWriter::writeEffectsNormalMode()
             m_expectation.written.append(file.name);
     }
     // A file both deleted and written again is expected on the pedal.
-    m_expectation.deleted.erase(std::remove_if(m_expectation.deleted.begin(), m_expectation.deleted.end(),
-                                               [this](const QString &name) {
-                                                   return containsName(m_expectation.written, name);
-                                               }),
-                                m_expectation.deleted.end());
+    m_expectation.deleted.erase(
+        std::remove_if(m_expectation.deleted.begin(), m_expectation.deleted.end(),
+                       [this](const QString &name) { return containsName(m_expectation.written, name); }),
+        m_expectation.deleted.end());
 
     result = replaceFlst(flst);
     if (result != ok)
@@ -198,8 +196,8 @@ QString EffectsWriter::deleteFiles(const QVector<WritePlanEntry> &plan, const QS
     }
     if (temporaryNamesFound) {
         QHash<uchar, QByteArray> kept;
-        for (auto group = m_snapshot.flstUnknownEffects.cbegin(); group != m_snapshot.flstUnknownEffects.cend();
-             ++group) {
+        for (auto group = m_snapshot.flstUnknownEffects.cbegin();
+             group != m_snapshot.flstUnknownEffects.cend(); ++group) {
             QByteArray records;
             for (int at = 0; at + Midi::flstRecordSize <= group.value().size(); at += Midi::flstRecordSize) {
                 const QByteArray record = group.value().mid(at, Midi::flstRecordSize);
@@ -297,8 +295,8 @@ QString EffectsWriter::uploadFiles(const QVector<WritePlanEntry> &plan, int &cou
         m_doneEntries = ++count;
     }
     disconnect(progress);
-    emit writeDoubleProgress(tr("Writing completed"), 1, tr("Total progress: %1 of %2").arg(count).arg(m_planCount),
-                             1);
+    emit writeDoubleProgress(tr("Writing completed"), 1,
+                             tr("Total progress: %1 of %2").arg(count).arg(m_planCount), 1);
     return ok;
 }
 
@@ -306,8 +304,8 @@ void EffectsWriter::writeFileProgressLambda(const QString &fileName, const QStri
 {
     Q_UNUSED(message)
     const float planCount = float(std::max(1, m_planCount));
-    const float bottom =
-        (float(m_fileInEntry) + completion) / float(m_filesInEntry) / planCount + float(m_doneEntries) / planCount;
+    const float bottom = (float(m_fileInEntry) + completion) / float(m_filesInEntry) / planCount +
+                         float(m_doneEntries) / planCount;
     emitTotal(tr("Writing file: %1").arg(fileName), completion, m_doneEntries, true, bottom);
 }
 

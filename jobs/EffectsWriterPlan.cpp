@@ -42,7 +42,8 @@ void EffectsWriter::recordRow(const RowResult &result)
     m_outcome->rows.append(result);
 }
 
-QString EffectsWriter::keepInstalledIndexes(QHash<int, quint32> &rowEffectIndex, QHash<quint32, int> &indexRows)
+QString EffectsWriter::keepInstalledIndexes(QHash<int, quint32> &rowEffectIndex,
+                                            QHash<quint32, int> &indexRows)
 {
     for (const RowSnapshot &row : qAsConst(m_snapshot.rows)) {
         if (!row.checked || !row.available || row.action != EffectManager::NoneAction)
@@ -66,7 +67,8 @@ QString EffectsWriter::keepInstalledIndexes(QHash<int, quint32> &rowEffectIndex,
         recordRow(result);
         rowEffectIndex.insert(row.row, index);
         indexRows.insert(index, row.row);
-        log(QStringLiteral("Preserved installed effect index: ") + name + QStringLiteral(", ") + hexIndex(index));
+        log(QStringLiteral("Preserved installed effect index: ") + name + QStringLiteral(", ") +
+            hexIndex(index));
     }
     return ok;
 }
@@ -135,8 +137,8 @@ QString EffectsWriter::planEntry(const RowSnapshot &row, const QHash<int, quint3
 
     const ShrinkedFile source = file->sourceFile(m_snapshot.writeShrinkedEffects);
     PlanFile effectFile;
-    const QString loaded = loadFile(resourcePath(source.fileName, row.isFromResource), quint32(source.byteSize),
-                                    source.pageSize, effectFile.content);
+    const QString loaded = loadFile(resourcePath(source.fileName, row.isFromResource),
+                                    quint32(source.byteSize), source.pageSize, effectFile.content);
     if (loaded != ok)
         return loaded;
     effectFile.name = file->inDeviceFileName();
@@ -179,8 +181,9 @@ QString EffectsWriter::planEntry(const RowSnapshot &row, const QHash<int, quint3
 
     QString companion = ok;
     if (m_snapshot.zicSupport == Device::dualIconZic)
-        companion = planCompanion(file->dualZicFile(), file->dualZicFileByteSize(), file->dualZicFilePageSize(),
-                                  effectFile.name, QStringLiteral(".ZIC"), row.isFromResource, entry);
+        companion =
+            planCompanion(file->dualZicFile(), file->dualZicFileByteSize(), file->dualZicFilePageSize(),
+                          effectFile.name, QStringLiteral(".ZIC"), row.isFromResource, entry);
     else if (m_snapshot.zicSupport == Device::singleIconZic)
         companion =
             planCompanion(file->singleZicFile(), file->singleZicFileByteSize(), file->singleZicFilePageSize(),
@@ -198,7 +201,8 @@ QString EffectsWriter::checkPlan(const QVector<WritePlanEntry> &plan, const QStr
 {
     int files = 0;
     for (const WritePlanEntry &entry : plan)
-        files += entry.action == EffectManager::DeleteAction ? entry.deleteNames.size() : entry.writeFiles.size();
+        files +=
+            entry.action == EffectManager::DeleteAction ? entry.deleteNames.size() : entry.writeFiles.size();
     if (files != m_snapshot.plannedFileCount)
         return tr("Effect file count mismatch");
 
@@ -226,7 +230,8 @@ QString EffectsWriter::checkPlan(const QVector<WritePlanEntry> &plan, const QStr
             if (written.contains(upper))
                 return tr("Duplicate file name in write plan: %1").arg(file.name);
             if (device.contains(upper) && !deletion.contains(upper))
-                return tr("File %1 already exists on device and is not scheduled for deletion").arg(file.name);
+                return tr("File %1 already exists on device and is not scheduled for deletion")
+                    .arg(file.name);
             written.insert(upper);
         }
     }
@@ -308,9 +313,9 @@ QString EffectsWriter::preparePlan(QVector<WritePlanEntry> &plan, QHash<int, qui
     dropRecordsOfAbsentFiles(pedalFiles);
 
     for (const RowSnapshot &row : qAsConst(m_snapshot.rows)) {
-        if (!row.available || (row.action != EffectManager::UploadAction &&
-                               row.action != EffectManager::UpdateAction &&
-                               row.action != EffectManager::DeleteAction))
+        if (!row.available ||
+            (row.action != EffectManager::UploadAction && row.action != EffectManager::UpdateAction &&
+             row.action != EffectManager::DeleteAction))
             continue;
         WritePlanEntry entry;
         const QString planned = planEntry(row, rowEffectIndex, entry);

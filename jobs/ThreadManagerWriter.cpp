@@ -27,7 +27,8 @@ QString ThreadManager::runEffectsWriterJob(bool clearAll)
         m_writer, writeEffectsIntervalMs,
         [&] {
             auto *writer = new EffectsWriter(m_pedalAccess);
-            EffectsWriter::Snapshot snapshot = EffectsWriter::takeSnapshot(clearAll ? nullptr : model, manager);
+            EffectsWriter::Snapshot snapshot =
+                EffectsWriter::takeSnapshot(clearAll ? nullptr : model, manager);
             snapshot.marksFromRead = m_installedEffectsRead;
             writer->setSnapshot(snapshot);
             outcome = writer->outcome();
@@ -35,11 +36,12 @@ QString ThreadManager::runEffectsWriterJob(bool clearAll)
         },
         [this](JobRun &run) {
             connect(this, &ThreadManager::writeEffectsSignal, m_writer, &EffectsWriter::writeEffects);
-            connect(this, &ThreadManager::clearAllEffectsGen2Signal, m_writer, &EffectsWriter::clearAllEffectsGen2);
+            connect(this, &ThreadManager::clearAllEffectsGen2Signal, m_writer,
+                    &EffectsWriter::clearAllEffectsGen2);
             connect(m_writer, &EffectsWriter::writeProgress, this, &ThreadManager::writeProgressSignal,
                     Qt::DirectConnection);
-            connect(m_writer, &EffectsWriter::writeDoubleProgress, this, &ThreadManager::writeDoubleProgressSignal,
-                    Qt::DirectConnection);
+            connect(m_writer, &EffectsWriter::writeDoubleProgress, this,
+                    &ThreadManager::writeDoubleProgressSignal, Qt::DirectConnection);
             run.restartOn(m_writer, &EffectsWriter::writeDoubleProgress);
             run.restartOn(m_writer, &EffectsWriter::writeProgress);
             run.endOn(m_writer, &EffectsWriter::writeEnded);

@@ -39,8 +39,8 @@ WriterFixture::WriterFixture(DeviceManager::DeviceNumber model, VirtualClock *sh
 
 WriterFixture::~WriterFixture() = default;
 
-QByteArray WriterFixture::zd2(const QString &name, quint32 index, quint8 typeNumber, quint32 value0xC, int size,
-                              const QString &version)
+QByteArray WriterFixture::zd2(const QString &name, quint32 index, quint8 typeNumber, quint32 value0xC,
+                              int size, const QString &version)
 {
     QByteArray data = PedalFileSystem::pattern(size, int(index & 0xFFFF));
     const auto put32 = [&data](int at, quint32 value) {
@@ -101,7 +101,8 @@ void WriterFixture::install(int row, int group, quint32 headerIndex, const QStri
 {
     const EffectFile *record = file(row);
     const QString name = record->inDeviceFileName();
-    const QByteArray content = zd2(record->name(), headerIndex, quint8(group), 0x07, record->byteSize(), version);
+    const QByteArray content =
+        zd2(record->name(), headerIndex, quint8(group), 0x07, record->byteSize(), version);
     pedal.fileSystem().addFile(name, content);
     QHash<QString, int> companions;
     if (deviceHasZic(device)) {

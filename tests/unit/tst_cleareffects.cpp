@@ -20,8 +20,9 @@ void fill(WriterFixture &f, const QStringList &files, const QString &bypass = QS
     f.pedal.fileSystem().addFile(
         QStringLiteral("FLST_SEQ.ZT2"),
         FlstSeqFile::compose({FlstSeqFile::service(bypass),
-                              Section{8, {Record{QStringLiteral("FX01.ZD2"), QStringLiteral("1.00"), 0x10},
-                                          Record{QStringLiteral("FX02.ZD2"), QStringLiteral("1.00"), 0x11}}}},
+                              Section{8,
+                                      {Record{QStringLiteral("FX01.ZD2"), QStringLiteral("1.00"), 0x10},
+                                       Record{QStringLiteral("FX02.ZD2"), QStringLiteral("1.00"), 0x11}}}},
                              size));
     for (const QString &name : files)
         f.pedal.fileSystem().addFile(name, PedalFileSystem::pattern(100, name.size()));
@@ -73,8 +74,9 @@ void ClearEffectsTest::keepsServiceFiles()
           "BLANK.ZD2", "BYPASS.ZD2", "GUARDZDL.ZT2", "OTHER.BIN", "ZD2"},
          bypass, size);
     QCOMPARE(f.clearAll(), ok);
-    QCOMPARE(f.pedalNames(), (QStringList{"BLANK.ZD2", "BPM_MDL.ZIC", "BYPASS.ZD2", "FLST_SEQ.ZT2", "GUARDZDL.ZT2",
-                                          "IR000.ZIR", "IR001.ZIR", "OTHER.BIN", "ZD2", "ir.zic"}));
+    QCOMPARE(f.pedalNames(),
+             (QStringList{"BLANK.ZD2", "BPM_MDL.ZIC", "BYPASS.ZD2", "FLST_SEQ.ZT2", "GUARDZDL.ZT2",
+                          "IR000.ZIR", "IR001.ZIR", "OTHER.BIN", "ZD2", "ir.zic"}));
     QCOMPARE(f.pedalFile(QStringLiteral("FLST_SEQ.ZT2")), serviceOnly(bypass, size));
     const FlstSeqFile::Parsed parsed = f.pedalFlst();
     QCOMPARE(parsed.error, QString());
@@ -100,8 +102,8 @@ void ClearEffectsTest::serviceSectionCheck_data()
     QByteArray longBypass = g1;
     longBypass[36] = 'X';
     QTest::newRow("MS-70CDR+ with BLANK.ZD2") << DeviceManager::MS_70CDR_Plus << plus << ok;
-    QTest::newRow("G1 Four with BLANK.ZD2") << DeviceManager::G1_Four
-                                            << serviceOnly(QStringLiteral("BLANK.ZD2"), 8502) << invalid;
+    QTest::newRow("G1 Four with BLANK.ZD2")
+        << DeviceManager::G1_Four << serviceOnly(QStringLiteral("BLANK.ZD2"), 8502) << invalid;
     QTest::newRow("MS-50G+ with BYPASS.ZD2") << DeviceManager::MS_50G_Plus << plus.left(0) + g1 << invalid;
     QTest::newRow("77 bytes") << DeviceManager::G1_Four << g1.left(77) << invalid;
     QTest::newRow("78 bytes") << DeviceManager::G1_Four << g1.left(78) << ok;
@@ -155,7 +157,8 @@ void ClearEffectsTest::refusedOutsideNormalModeOfGeneration2()
 void ClearEffectsTest::emptyPedalGetsNoWrite()
 {
     WriterFixture f;
-    f.pedal.fileSystem().addFile(QStringLiteral("FLST_SEQ.ZT2"), serviceOnly(QStringLiteral("BYPASS.ZD2"), 8502));
+    f.pedal.fileSystem().addFile(QStringLiteral("FLST_SEQ.ZT2"),
+                                 serviceOnly(QStringLiteral("BYPASS.ZD2"), 8502));
     f.pedal.fileSystem().addFile(QStringLiteral("BYPASS.ZD2"), QByteArray(10, 'b'));
     QCOMPARE(f.clearAll(), ok);
     QVERIFY(!f.pedalWasChanged());
@@ -166,7 +169,8 @@ void ClearEffectsTest::failedListWriteIsRestored_data()
 {
     QTest::addColumn<int>("refusals");
     QTest::addColumn<QString>("result");
-    const QString first = QStringLiteral("Error writing file FLST_SEQ.ZT2: invalid file name or file already exists");
+    const QString first =
+        QStringLiteral("Error writing file FLST_SEQ.ZT2: invalid file name or file already exists");
     QTest::newRow("restored") << 1 << first;
     QTest::newRow("restore fails too") << 2 << first + "\nCould not restore FLST_SEQ.ZT2: " + first;
 }
@@ -201,9 +205,10 @@ void ClearEffectsTest::failures_data()
     QTest::newRow("file list") << Command::FindFirst << 1 << true << "No answer Get File List" << false;
     QTest::newRow("list read") << Command::FindFirst << 2 << true << "No answer from device - Get File List"
                                << false;
-    QTest::newRow("list delete") << Command::Delete << 1 << false << "Error deleting file FLST_SEQ.ZT2" << true;
-    QTest::newRow("verification read") << Command::FindFirst << 3 << true
-                                       << "No answer from device - Get File List" << true;
+    QTest::newRow("list delete") << Command::Delete << 1 << false << "Error deleting file FLST_SEQ.ZT2"
+                                 << true;
+    QTest::newRow("verification read")
+        << Command::FindFirst << 3 << true << "No answer from device - Get File List" << true;
     QTest::newRow("effect delete") << Command::Delete << 3 << false
                                    << "Could not delete FX02.ZD2: Error deleting file FX02.ZD2" << true;
     QTest::newRow("second file list") << Command::FindFirst << 4 << true << "No answer Get File List" << true;

@@ -21,7 +21,8 @@ struct Preparer
 
     Preparer(DeviceManager::DeviceNumber device, bool normalMode = true, bool twoScreens = false)
     {
-        writer = std::make_unique<EffectsWriter>(PedalAccess{[this] { return system.createPorts(); }, &clock});
+        writer =
+            std::make_unique<EffectsWriter>(PedalAccess{[this] { return system.createPorts(); }, &clock});
         EffectsWriter::Snapshot snapshot;
         snapshot.device = device;
         snapshot.deviceName = QStringLiteral("the model");
@@ -105,8 +106,10 @@ void EffectFilePreparationTest::loadFile_data()
     QTest::addColumn<QString>("result");
     QTest::newRow("4090 bytes, one page") << 4090 << 4090u << 1 << "ok";
     QTest::newRow("4091 bytes, two pages") << 4091 << 4091u << 2 << "ok";
-    QTest::newRow("4091 bytes catalogued with one page") << 4091 << 4091u << 1 << "File size (pages) mismatch: %1";
-    QTest::newRow("4090 bytes catalogued with two pages") << 4090 << 4090u << 2 << "File size (pages) mismatch: %1";
+    QTest::newRow("4091 bytes catalogued with one page")
+        << 4091 << 4091u << 1 << "File size (pages) mismatch: %1";
+    QTest::newRow("4090 bytes catalogued with two pages")
+        << 4090 << 4090u << 2 << "File size (pages) mismatch: %1";
     QTest::newRow("byte size differs") << 100 << 101u << 1 << "File size mismatch: %1";
     QTest::newRow("empty file") << 0 << 0u << 0 << "File size mismatch: %1";
     QTest::newRow("missing file") << -1 << 10u << 1 << "Cannot open file: %1";
@@ -141,8 +144,10 @@ void EffectFilePreparationTest::remapZd2Type_data()
     QTest::addColumn<quint32>("after");
     QTest::newRow("0x90 on a G1 Four") << DeviceManager::G1_Four << true << 0x90u << quint8(8) << 0x07u;
     QTest::newRow("0x90 on a G5n") << DeviceManager::G5n << true << 0x90u << quint8(8) << 0x07u;
-    QTest::newRow("0x90 stays on an MS-50G+") << DeviceManager::MS_50G_Plus << true << 0x90u << quint8(8) << 0x90u;
-    QTest::newRow("0x07 on an MS-70CDR+") << DeviceManager::MS_70CDR_Plus << true << 0x07u << quint8(8) << 0x90u;
+    QTest::newRow("0x90 stays on an MS-50G+")
+        << DeviceManager::MS_50G_Plus << true << 0x90u << quint8(8) << 0x90u;
+    QTest::newRow("0x07 on an MS-70CDR+")
+        << DeviceManager::MS_70CDR_Plus << true << 0x07u << quint8(8) << 0x90u;
     QTest::newRow("0x17 on an MS-60B+") << DeviceManager::MS_60B_Plus << true << 0x17u << quint8(8) << 0x90u;
     QTest::newRow("0x03 stays on a G1 Four") << DeviceManager::G1_Four << true << 0x03u << quint8(8) << 0x03u;
     QTest::newRow("0x03 stays on a G3n") << DeviceManager::G3n << true << 0x03u << quint8(8) << 0x03u;
@@ -152,8 +157,8 @@ void EffectFilePreparationTest::remapZd2Type_data()
     QTest::newRow("type 0 leaves it") << DeviceManager::G1_Four << true << 0x90u << quint8(0) << 0x90u;
     QTest::newRow("four bytes compared") << DeviceManager::G1_Four << true << 0x0190u << quint8(8) << 0x0190u;
     QTest::newRow("image page: offset 18") << DeviceManager::G1_Four << false << 0x90u << quint8(8) << 0x07u;
-    QTest::newRow("no family: unknown model") << DeviceManager::UnknownDevice << true << 0x90u << quint8(8)
-                                              << 0x90u;
+    QTest::newRow("no family: unknown model")
+        << DeviceManager::UnknownDevice << true << 0x90u << quint8(8) << 0x90u;
 }
 
 void EffectFilePreparationTest::remapZd2Type()
@@ -225,13 +230,23 @@ void EffectFilePreparationTest::resolveEffectGroup_data()
     QTest::addColumn<QString>("override");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("group");
-    QTest::newRow("own type") << DeviceManager::G1_Four << "DELAY" << "" << "ok" << 8;
-    QTest::newRow("override") << DeviceManager::MS_60B_Plus << "DELAY" << "PITCH SHIFT" << "ok" << 7;
-    QTest::newRow("own type on MS-60B+") << DeviceManager::MS_60B_Plus << "DELAY" << "" << "ok" << 10;
-    QTest::newRow("code missing from the table") << DeviceManager::G1_Four << "NO SUCH" << "" << "ok" << 32;
-    QTest::newRow("no code") << DeviceManager::G1_Four << "" << ""
+    QTest::newRow("own type") << DeviceManager::G1_Four << "DELAY"
+                              << ""
+                              << "ok" << 8;
+    QTest::newRow("override") << DeviceManager::MS_60B_Plus << "DELAY"
+                              << "PITCH SHIFT"
+                              << "ok" << 7;
+    QTest::newRow("own type on MS-60B+") << DeviceManager::MS_60B_Plus << "DELAY"
+                                         << ""
+                                         << "ok" << 10;
+    QTest::newRow("code missing from the table") << DeviceManager::G1_Four << "NO SUCH"
+                                                 << ""
+                                                 << "ok" << 32;
+    QTest::newRow("no code") << DeviceManager::G1_Four << ""
+                             << ""
                              << "Type  is not defined for device the model" << -1;
-    QTest::newRow("model without numbers") << DeviceManager::MS_50G << "DELAY" << ""
+    QTest::newRow("model without numbers") << DeviceManager::MS_50G << "DELAY"
+                                           << ""
                                            << "Type DELAY is not defined for device the model" << -1;
 }
 
@@ -250,16 +265,20 @@ void EffectFilePreparationTest::resolveEffectGroup()
     quint8 resolved = 0xEE;
     QCOMPARE(preparer.writer->resolveEffectGroup(2, file, resolved), result);
     QCOMPARE(int(resolved), group < 0 ? 0xEE : group);
-    QCOMPARE(preparer.writer->resolveEffectGroup(2, nullptr, resolved), QStringLiteral("Effect file not found"));
+    QCOMPARE(preparer.writer->resolveEffectGroup(2, nullptr, resolved),
+             QStringLiteral("Effect file not found"));
 }
 
 void EffectFilePreparationTest::companionName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("zic");
-    QTest::newRow("extension replaced") << "ECHO.ZD2" << "ECHO.ZIC";
-    QTest::newRow("last point") << "A.B.ZD2" << "A.B.ZIC";
-    QTest::newRow("no point") << "ECHO" << "ECHO.ZIC";
+    QTest::newRow("extension replaced") << "ECHO.ZD2"
+                                        << "ECHO.ZIC";
+    QTest::newRow("last point") << "A.B.ZD2"
+                                << "A.B.ZIC";
+    QTest::newRow("no point") << "ECHO"
+                              << "ECHO.ZIC";
 }
 
 void EffectFilePreparationTest::companionName()

@@ -76,8 +76,8 @@ struct Scene
     explicit Scene(DeviceManager::DeviceNumber device = DeviceManager::G1_Four) : f(device)
     {
         f.addEffect(Spec{QStringLiteral("Keep"), {}, 0x01000010, QStringLiteral("DELAY")});
-        f.addEffect(Spec{QStringLiteral("Upd"), {}, 0x01000020, QStringLiteral("REVERB"),
-                         QStringLiteral("1.10")});
+        f.addEffect(
+            Spec{QStringLiteral("Upd"), {}, 0x01000020, QStringLiteral("REVERB"), QStringLiteral("1.10")});
         f.addEffect(Spec{QStringLiteral("Gone"), {}, 0x01000030, QStringLiteral("DELAY")});
         f.addEffect(Spec{QStringLiteral("New"), {}, 0x01000040, QStringLiteral("DYNAMICS")});
         f.install(0, 8, 0x01000011);
@@ -88,8 +88,9 @@ struct Scene
         f.pedal.fileSystem().addFile(QStringLiteral("TMP.ZD2"), PedalFileSystem::pattern(500, 4));
         f.pedal.fileSystem().addFile(QStringLiteral("TMP.ZIC"), PedalFileSystem::pattern(50, 5));
         f.pedal.fileSystem().addFile(QStringLiteral("FOREIGN.ZD2"), PedalFileSystem::pattern(700, 6));
-        f.putFlst({{8, {Record{QStringLiteral("TMP.ZD2"), QStringLiteral("1.00"), 0xFB0001},
-                        Record{QStringLiteral("FOREIGN.ZD2"), QStringLiteral("2.00"), 0x7000}}}});
+        f.putFlst({{8,
+                    {Record{QStringLiteral("TMP.ZD2"), QStringLiteral("1.00"), 0xFB0001},
+                     Record{QStringLiteral("FOREIGN.ZD2"), QStringLiteral("2.00"), 0x7000}}}});
         before = f.pedal.fileSystem().files();
         AppGlobalVariables::instance()->setFsIntegrityCheckRequired(false);
     }
@@ -152,7 +153,8 @@ void EffectsWriterTest::writesTheComposedList()
     const QByteArray keepBefore = scene.f.pedalFile(QStringLiteral("KEEP.ZD2"));
     QCOMPARE(scene.f.write(), ok);
 
-    QCOMPARE(scene.f.pedalNames(), (QStringList{"FLST_SEQ.ZT2", "FOREIGN.ZD2", "KEEP.ZD2", "NEW.ZD2", "UPD.ZD2"}));
+    QCOMPARE(scene.f.pedalNames(),
+             (QStringList{"FLST_SEQ.ZT2", "FOREIGN.ZD2", "KEEP.ZD2", "NEW.ZD2", "UPD.ZD2"}));
     const FlstSeqFile::Parsed flst = scene.f.pedalFlst();
     QCOMPARE(flst.error, QString());
     QCOMPARE(flst.size, 8502);
@@ -168,7 +170,8 @@ void EffectsWriterTest::writesTheComposedList()
     QCOMPARE(scene.f.pedalFile(QStringLiteral("KEEP.ZD2")), keepBefore);
     QByteArray upload = WriterFixture::zd2(QStringLiteral("New"), 0x01000040, 1, 0, 3000);
     QCOMPARE(scene.f.pedalFile(QStringLiteral("NEW.ZD2")), upload);
-    QByteArray update = WriterFixture::zd2(QStringLiteral("Upd"), 0x01000020, 9, 0, 3000, QStringLiteral("1.10"));
+    QByteArray update =
+        WriterFixture::zd2(QStringLiteral("Upd"), 0x01000020, 9, 0, 3000, QStringLiteral("1.10"));
     QCOMPARE(scene.f.pedalFile(QStringLiteral("UPD.ZD2")), update);
 
     // The rows now describe the pedal, and the temporary record is gone from the unknown records.
@@ -231,9 +234,11 @@ void EffectsWriterTest::companionsByModel()
     QFETCH(int, flstSize);
     WriterFixture f(device);
     // An installed effect with a .ZIR to delete, one that stays, and a new one that needs a .ZIR.
-    f.addEffect(Spec{QStringLiteral("Cave"), {}, 0x300, QStringLiteral("REVERB"), QStringLiteral("1.00"), 5000, true});
+    f.addEffect(Spec{
+        QStringLiteral("Cave"), {}, 0x300, QStringLiteral("REVERB"), QStringLiteral("1.00"), 5000, true});
     f.addEffect(Spec{QStringLiteral("OldDly"), {}, 0x301, QStringLiteral("DELAY")});
-    f.addEffect(Spec{QStringLiteral("Hall"), {}, 0x302, QStringLiteral("REVERB"), QStringLiteral("1.00"), 9000, true});
+    f.addEffect(Spec{
+        QStringLiteral("Hall"), {}, 0x302, QStringLiteral("REVERB"), QStringLiteral("1.00"), 9000, true});
     f.install(0, 9, 0x300);
     f.install(1, 8, 0x301);
     f.setChecked(0, false);
@@ -250,7 +255,8 @@ void EffectsWriterTest::companionsByModel()
     QCOMPARE(f.pedalFile(QStringLiteral("HALL.ZIR")), PedalFileSystem::pattern(WriterFixture::zirBytes, 3));
     const bool zic = files.contains(QStringLiteral("HALL.ZIC"));
     if (zic)
-        QCOMPARE(f.pedalFile(QStringLiteral("HALL.ZIC")), PedalFileSystem::pattern(WriterFixture::dualZicBytes, 2));
+        QCOMPARE(f.pedalFile(QStringLiteral("HALL.ZIC")),
+                 PedalFileSystem::pattern(WriterFixture::dualZicBytes, 2));
     // The row records its companions with their pages, and the pages of all its files.
     QHash<QString, int> companions{{QStringLiteral("HALL.ZIR"), 2}};
     if (zic)
@@ -337,13 +343,15 @@ void EffectsWriterTest::headerBytes_data()
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("twoScreenByte");
     // A folder effect of type DELAY whose file says 0x90 at 0xC.
-    QTest::newRow("G1 Four, folder effect kept") << DeviceManager::G1_Four << false << false << 0x90u << 0x90u << 8 << 0;
-    QTest::newRow("G1 Four, replace setting") << DeviceManager::G1_Four << true << false << 0x90u << 0x07u << 8 << 0;
-    QTest::newRow("MS-60B+, replace setting") << DeviceManager::MS_60B_Plus << true << false << 0x07u << 0x90u << 10
-                                              << 0;
+    QTest::newRow("G1 Four, folder effect kept")
+        << DeviceManager::G1_Four << false << false << 0x90u << 0x90u << 8 << 0;
+    QTest::newRow("G1 Four, replace setting")
+        << DeviceManager::G1_Four << true << false << 0x90u << 0x07u << 8 << 0;
+    QTest::newRow("MS-60B+, replace setting")
+        << DeviceManager::MS_60B_Plus << true << false << 0x07u << 0x90u << 10 << 0;
     QTest::newRow("G3Xn, two screens") << DeviceManager::G3Xn << true << true << 0x02u << 0x07u << 8 << 2;
-    QTest::newRow("B1 Four, two screens ignored") << DeviceManager::B1_Four << true << true << 0x03u << 0x03u << 8
-                                                  << 0;
+    QTest::newRow("B1 Four, two screens ignored")
+        << DeviceManager::B1_Four << true << true << 0x03u << 0x03u << 8 << 0;
 }
 
 void EffectsWriterTest::headerBytes()
@@ -359,7 +367,13 @@ void EffectsWriterTest::headerBytes()
     app->writeSetting(QStringLiteral("main/replace0xCIndexZd2"), replace0xC);
     app->writeSetting(QStringLiteral("main/displayEffectsOn2Screens"), twoScreens);
     WriterFixture f(device);
-    f.addEffect(Spec{QStringLiteral("Dly"), {}, 0x42, QStringLiteral("DELAY"), QStringLiteral("1.00"), 3000, false,
+    f.addEffect(Spec{QStringLiteral("Dly"),
+                     {},
+                     0x42,
+                     QStringLiteral("DELAY"),
+                     QStringLiteral("1.00"),
+                     3000,
+                     false,
                      value0xC});
     f.setChecked(0, true);
     f.putFlst();
@@ -413,25 +427,35 @@ void EffectsWriterTest::checksBeforeAnyChange_data()
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<QString>("result");
     QTest::newRow("marks not from a reading")
-        << "marks" << "The installed effects have not been read from the connected device. Read the installed "
-                      "effects first, then write again";
-    QTest::newRow("pedal in update mode") << "mode" << "The device is not in normal mode. Writing stopped";
+        << "marks"
+        << "The installed effects have not been read from the connected device. Read the installed "
+           "effects first, then write again";
+    QTest::newRow("pedal in update mode") << "mode"
+                                          << "The device is not in normal mode. Writing stopped";
     QTest::newRow("name the pedal cannot hold")
         << "badname"
-        << "Invalid device file name: NEW*.ZD2\n\nEffect: New\nThe device cannot hold the file name \"NEW*.ZD2\": "
+        << "Invalid device file name: NEW*.ZD2\n\nEffect: New\nThe device cannot hold the file name "
+           "\"NEW*.ZD2\": "
            "a name has 1 to 12 printable ASCII characters other than * and ?";
     QTest::newRow("thirteen-byte name")
         << "longname"
         << "Invalid device file name: NEWEFFECT.ZD2\n\nEffect: New\nThe device cannot hold the file name "
            "\"NEWEFFECT.ZD2\": a name has 1 to 12 printable ASCII characters other than * and ?";
-    QTest::newRow("list file name in the plan") << "flstname" << "Duplicate file name in write plan: flst_seq.zt2";
-    QTest::newRow("two effects, one name") << "samename" << "Duplicate file name in write plan: UPD.ZD2";
+    QTest::newRow("list file name in the plan") << "flstname"
+                                                << "Duplicate file name in write plan: flst_seq.zt2";
+    QTest::newRow("two effects, one name") << "samename"
+                                           << "Duplicate file name in write plan: UPD.ZD2";
     QTest::newRow("file already on the pedal")
-        << "exists" << "File FOREIGN.ZD2 already exists on device and is not scheduled for deletion";
-    QTest::newRow("effect file too small") << "small" << "Effect file is too small: %1";
-    QTest::newRow("effect file missing") << "missing" << "Cannot open file: %1";
-    QTest::newRow("installed header invalid") << "header" << "Invalid installed effect header: KEEP.ZD2";
-    QTest::newRow("list file unreadable") << "noflst" << "File FLST_SEQ.ZT2 not found";
+        << "exists"
+        << "File FOREIGN.ZD2 already exists on device and is not scheduled for deletion";
+    QTest::newRow("effect file too small") << "small"
+                                           << "Effect file is too small: %1";
+    QTest::newRow("effect file missing") << "missing"
+                                         << "Cannot open file: %1";
+    QTest::newRow("installed header invalid") << "header"
+                                              << "Invalid installed effect header: KEEP.ZD2";
+    QTest::newRow("list file unreadable") << "noflst"
+                                          << "File FLST_SEQ.ZT2 not found";
 }
 
 void EffectsWriterTest::checksBeforeAnyChange()
@@ -501,31 +525,32 @@ void EffectsWriterTest::failureAtEachPedalStep_data()
     // (write-open 2, blocks 18-23) and NEW.ZD2 (write-open 3, blocks 24-29). Until its old copy is
     // deleted, the updated UPD.ZD2 is on the pedal by name.
     const QStringList uploads{"UPD.ZD2", "NEW.ZD2"};
-    QTest::newRow("installed header read") << Command::FindFirst << 1 << "No answer from device - Get File List" << false
-                                           << QStringList() << QStringList();
-    QTest::newRow("file list") << Command::FindFirst << 2 << "No answer Get File List" << false << QStringList()
-                               << QStringList();
+    QTest::newRow("installed header read")
+        << Command::FindFirst << 1 << "No answer from device - Get File List" << false << QStringList()
+        << QStringList();
+    QTest::newRow("file list") << Command::FindFirst << 2 << "No answer Get File List" << false
+                               << QStringList() << QStringList();
     QTest::newRow("list file read") << Command::OpenRead << 2 << "Device response timed out" << false
                                     << QStringList() << QStringList();
-    QTest::newRow("list file delete") << Command::Delete << 1 << "Deleting file: no response from device" << true
-                                      << QStringList{"NEW.ZD2"}
-                                      << QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"};
-    QTest::newRow("temporary file delete") << Command::Delete << 2 << "Deleting file: no response from device"
-                                           << true << QStringList{"NEW.ZD2"}
-                                           << QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"};
-    QTest::newRow("effect file delete") << Command::Delete << 4 << "Deleting file: no response from device" << true
-                                        << QStringList{"NEW.ZD2"} << QStringList{"GONE.ZD2"};
-    QTest::newRow("removed effect delete") << Command::Delete << 5 << "Deleting file: no response from device"
-                                           << true << QStringList{"UPD.ZD2", "NEW.ZD2"} << QStringList{"GONE.ZD2"};
+    QTest::newRow("list file delete")
+        << Command::Delete << 1 << "Deleting file: no response from device" << true << QStringList{"NEW.ZD2"}
+        << QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"};
+    QTest::newRow("temporary file delete")
+        << Command::Delete << 2 << "Deleting file: no response from device" << true << QStringList{"NEW.ZD2"}
+        << QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"};
+    QTest::newRow("effect file delete") << Command::Delete << 4 << "Deleting file: no response from device"
+                                        << true << QStringList{"NEW.ZD2"} << QStringList{"GONE.ZD2"};
+    QTest::newRow("removed effect delete")
+        << Command::Delete << 5 << "Deleting file: no response from device" << true
+        << QStringList{"UPD.ZD2", "NEW.ZD2"} << QStringList{"GONE.ZD2"};
     QTest::newRow("first upload") << Command::OpenWrite << 2
                                   << "Writing file, setting file name: device response timed out" << true
                                   << uploads << QStringList();
-    QTest::newRow("list file, data block") << Command::WriteData << 1
-                                           << "Device response timed out\nThe previous FLST_SEQ.ZT2 was written back"
-                                           << true << QStringList{"NEW.ZD2"}
-                                           << QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"};
-    QTest::newRow("second upload, data block") << Command::WriteData << 24 << "Device response timed out" << true
-                                               << QStringList{"NEW.ZD2"} << QStringList();
+    QTest::newRow("list file, data block")
+        << Command::WriteData << 1 << "Device response timed out\nThe previous FLST_SEQ.ZT2 was written back"
+        << true << QStringList{"NEW.ZD2"} << QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"};
+    QTest::newRow("second upload, data block") << Command::WriteData << 24 << "Device response timed out"
+                                               << true << QStringList{"NEW.ZD2"} << QStringList();
 }
 
 void EffectsWriterTest::failureAtEachPedalStep()
@@ -570,8 +595,9 @@ void EffectsWriterTest::failedListWriteIsUndone_data()
     QTest::addColumn<int>("refusals");
     QTest::addColumn<QString>("second");
     QTest::newRow("old list written back") << 1 << "The previous FLST_SEQ.ZT2 was written back";
-    QTest::newRow("old list lost too")
-        << 2 << "Could not restore FLST_SEQ.ZT2: Error writing file FLST_SEQ.ZT2: invalid file name or file already exists";
+    QTest::newRow("old list lost too") << 2
+                                       << "Could not restore FLST_SEQ.ZT2: Error writing file FLST_SEQ.ZT2: "
+                                          "invalid file name or file already exists";
 }
 
 void EffectsWriterTest::failedListWriteIsUndone()
@@ -582,7 +608,8 @@ void EffectsWriterTest::failedListWriteIsUndone()
     const QByteArray oldList = scene.f.pedalFile(QStringLiteral("FLST_SEQ.ZT2"));
     for (int i = 1; i <= refusals; ++i)
         scene.f.pedal.fileSystem().refuse(Command::OpenWrite, i);
-    const QString first = QStringLiteral("Error writing file FLST_SEQ.ZT2: invalid file name or file already exists");
+    const QString first =
+        QStringLiteral("Error writing file FLST_SEQ.ZT2: invalid file name or file already exists");
     const QString result = scene.f.write();
     QStringList missing{"NEW.ZD2"};
     if (refusals == 2)
@@ -633,7 +660,8 @@ void EffectsWriterTest::absentCompanionIsSkipped()
     f.pedal.fileSystem().addFile(QStringLiteral("LOST.ZIC"), QByteArray(300, 'l'));
     LogTail log;
     const QString result = f.write();
-    QVERIFY(log.take().contains(QStringLiteral("WARNING: Companion file already absent, skipping: GONE.ZIC")));
+    QVERIFY(
+        log.take().contains(QStringLiteral("WARNING: Companion file already absent, skipping: GONE.ZIC")));
     QCOMPARE(result, QStringLiteral("File LOST.ZD2 not found") + report({}, {}));
     QCOMPARE(f.model.effect(0)->fileNameInDevice(), QString());
     QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
@@ -649,7 +677,8 @@ void EffectsWriterTest::progress()
     QCOMPARE(top.mid(2, 4), (QStringList{"Deleting file: TMP.ZD2", "Deleting file: TMP.ZIC",
                                          "Deleting file: UPD.ZD2", "Deleting file: GONE.ZD2"}));
     QCOMPARE(scene.f.progressBottom.mid(2, 4),
-             (QStringList{"Total progress:", "Total progress:", "Total progress: 1 of 3", "Total progress: 1 of 3"}));
+             (QStringList{"Total progress:", "Total progress:", "Total progress: 1 of 3",
+                          "Total progress: 1 of 3"}));
     QVERIFY(top.contains(QStringLiteral("Writing file: UPD.ZD2")));
     QCOMPARE(top.last(), QStringLiteral("Writing completed"));
     QCOMPARE(scene.f.progressBottom.last(), QStringLiteral("Total progress: 3 of 3"));
@@ -667,8 +696,9 @@ void EffectsWriterTest::recordOfAbsentFileIsDropped()
     WriterFixture f;
     f.addEffect(Spec{QStringLiteral("New"), {}, 0x40});
     f.setChecked(0, true);
-    f.putFlst({{8, {Record{QStringLiteral("NEW.ZD2"), QStringLiteral("1.00"), 0x40},
-                    Record{QStringLiteral("OTHER.ZD2"), QStringLiteral("1.00"), 0x41}}}});
+    f.putFlst({{8,
+                {Record{QStringLiteral("NEW.ZD2"), QStringLiteral("1.00"), 0x40},
+                 Record{QStringLiteral("OTHER.ZD2"), QStringLiteral("1.00"), 0x41}}}});
     f.pedal.fileSystem().addFile(QStringLiteral("OTHER.ZD2"), QByteArray(200, 'o'));
     QCOMPARE(f.write(), ok);
     QCOMPARE(f.pedalFlst().sections,

@@ -18,8 +18,9 @@
 
 namespace {
 const QString ok = QStringLiteral("ok");
-const QString notRead = QStringLiteral("The installed effects have not been read from the connected device. Read "
-                                       "the installed effects first, then write again");
+const QString notRead =
+    QStringLiteral("The installed effects have not been read from the connected device. Read "
+                   "the installed effects first, then write again");
 } // namespace
 
 // The write job as the user interface runs it, through the job runner, against a simulated G1 Four: the
@@ -38,7 +39,10 @@ private slots:
 private:
     ThreadManager *runner() const { return ThreadManager::instance(); }
     EffectModel *model() const { return EffectManager::instance()->effectModel(); }
-    void check(int row, bool checked) { model()->setData(model()->index(row), checked, EffectModel::CheckedRole); }
+    void check(int row, bool checked)
+    {
+        model()->setData(model()->index(row), checked, EffectModel::CheckedRole);
+    }
     QSet<int> checkedRows() const;
     // The pedal's list as the tests' own reader sees it: every effect file name in it.
     QStringList pedalListNames() const;
@@ -52,7 +56,8 @@ private:
 
 void EffectsWriterJobTest::initTestCase()
 {
-    QVERIFY(QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
+    QVERIFY(
+        QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
     AppGlobalVariables *app = AppGlobalVariables::instance();
     app->setCurrentDeviceIndex(DeviceManager::G1_Four);
     app->setIsNormalMode(true);
@@ -84,7 +89,8 @@ QSet<int> EffectsWriterJobTest::checkedRows() const
 
 QStringList EffectsWriterJobTest::pedalListNames() const
 {
-    const FlstSeqFile::Parsed parsed = FlstSeqFile::parse(m_pedal.fileSystem().data(QStringLiteral("FLST_SEQ.ZT2")));
+    const FlstSeqFile::Parsed parsed =
+        FlstSeqFile::parse(m_pedal.fileSystem().data(QStringLiteral("FLST_SEQ.ZT2")));
     QStringList names;
     for (const FlstSeqFile::Section &section : parsed.sections.mid(1)) {
         for (const FlstSeqFile::Record &record : section.records)

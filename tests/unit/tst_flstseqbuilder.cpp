@@ -28,7 +28,8 @@ struct Builder
 
     explicit Builder(DeviceManager::DeviceNumber device = DeviceManager::G1_Four)
     {
-        writer = std::make_unique<EffectsWriter>(PedalAccess{[this] { return system.createPorts(); }, &clock});
+        writer =
+            std::make_unique<EffectsWriter>(PedalAccess{[this] { return system.createPorts(); }, &clock});
         snapshot.device = device;
         snapshot.deviceName = QStringLiteral("test model");
         snapshot.normalMode = true;
@@ -189,9 +190,10 @@ void FlstSeqBuilderTest::duplicateNamesFail()
     builder.add(QStringLiteral("echo.zd2"), 0x11, QStringLiteral("REVERB"));
     QByteArray flst;
     QHash<int, quint32> rowIndex;
-    QCOMPARE(builder.build(flst, rowIndex),
-             QStringLiteral("Effect file echo.zd2 has a duplicate file name\n\nCurrent file: effects_zd2/echo.zd2"
-                            "\n\nPrevious file: effects_zd2/ECHO.ZD2"));
+    QCOMPARE(
+        builder.build(flst, rowIndex),
+        QStringLiteral("Effect file echo.zd2 has a duplicate file name\n\nCurrent file: effects_zd2/echo.zd2"
+                       "\n\nPrevious file: effects_zd2/ECHO.ZD2"));
     QVERIFY(flst.isEmpty());
 }
 
@@ -202,11 +204,12 @@ void FlstSeqBuilderTest::renumberingOfRepeatedIndexes_data()
     QTest::addColumn<bool>("firstFromHash");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QVector<quint32>>("indexes");
-    const QString duplicate = QStringLiteral("Effect file B.ZD2 has a duplicate effect index: 0x00000042\n\n"
-                                             "Current file: effects_zd2/B.ZD2\n\nPrevious file: effects_zd2/A.ZD2");
+    const QString duplicate =
+        QStringLiteral("Effect file B.ZD2 has a duplicate effect index: 0x00000042\n\n"
+                       "Current file: effects_zd2/B.ZD2\n\nPrevious file: effects_zd2/A.ZD2");
     // Rows A, B, C share the index 0x42; D already uses 0xFC0001 from the catalogue.
-    QTest::newRow("folder effects renumbered") << true << false << false << ok
-                                               << QVector<quint32>{0x42, 0xFC0002, 0xFC0003, 0xFC0001};
+    QTest::newRow("folder effects renumbered")
+        << true << false << false << ok << QVector<quint32>{0x42, 0xFC0002, 0xFC0003, 0xFC0001};
     QTest::newRow("renumbering off") << false << false << false << duplicate << QVector<quint32>{};
     QTest::newRow("index from the caller") << true << false << true << duplicate << QVector<quint32>{};
     QTest::newRow("catalogue effects renumbered too")
@@ -283,15 +286,15 @@ void FlstSeqBuilderTest::sizeLimit_data()
     QTest::addColumn<bool>("fits");
     // 78 bytes of service section, 26 per record and 52 per group section.
     QTest::newRow("G1 Four, one group, full") << DeviceManager::G1_Four << (8502 - 78 - 52) / 26 << 1 << true;
-    QTest::newRow("G1 Four, one group, one more") << DeviceManager::G1_Four << (8502 - 78 - 52) / 26 + 1 << 1
-                                                  << false;
+    QTest::newRow("G1 Four, one group, one more")
+        << DeviceManager::G1_Four << (8502 - 78 - 52) / 26 + 1 << 1 << false;
     QTest::newRow("G1 Four, three groups, full")
         << DeviceManager::G1_Four << (8502 - 78 - 3 * 52) / 26 << 3 << true;
     QTest::newRow("G1 Four, three groups, one more")
         << DeviceManager::G1_Four << (8502 - 78 - 3 * 52) / 26 + 1 << 3 << false;
     QTest::newRow("MS-60B+, full") << DeviceManager::MS_60B_Plus << (12324 - 78 - 52) / 26 << 1 << true;
-    QTest::newRow("MS-60B+, one more") << DeviceManager::MS_60B_Plus << (12324 - 78 - 52) / 26 + 1 << 1
-                                       << false;
+    QTest::newRow("MS-60B+, one more")
+        << DeviceManager::MS_60B_Plus << (12324 - 78 - 52) / 26 + 1 << 1 << false;
 }
 
 void FlstSeqBuilderTest::sizeLimit()
@@ -328,14 +331,18 @@ void FlstSeqBuilderTest::versionAndNameFields_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QByteArray>("nameField");
     QTest::addColumn<QByteArray>("versionField");
-    QTest::newRow("four characters") << "A.ZD2" << "1.20" << QByteArray("A.ZD2\0\0\0\0\0\0\0\0", 13)
+    QTest::newRow("four characters") << "A.ZD2"
+                                     << "1.20" << QByteArray("A.ZD2\0\0\0\0\0\0\0\0", 13)
                                      << QByteArray("1.20\0", 5);
-    QTest::newRow("three characters") << "A.ZD2" << "1.2" << QByteArray("A.ZD2\0\0\0\0\0\0\0\0", 13)
-                                      << QByteArray("1.2\0\0", 5);
-    QTest::newRow("five characters cut") << "A.ZD2" << "1.205" << QByteArray("A.ZD2\0\0\0\0\0\0\0\0", 13)
-                                         << QByteArray("1.20\0", 5);
-    QTest::newRow("twelve-byte name") << "ABCDEFGH.ZD2" << "1.00" << QByteArray("ABCDEFGH.ZD2\0", 13)
-                                      << QByteArray("1.00\0", 5);
+    QTest::newRow("three characters")
+        << "A.ZD2"
+        << "1.2" << QByteArray("A.ZD2\0\0\0\0\0\0\0\0", 13) << QByteArray("1.2\0\0", 5);
+    QTest::newRow("five characters cut")
+        << "A.ZD2"
+        << "1.205" << QByteArray("A.ZD2\0\0\0\0\0\0\0\0", 13) << QByteArray("1.20\0", 5);
+    QTest::newRow("twelve-byte name")
+        << "ABCDEFGH.ZD2"
+        << "1.00" << QByteArray("ABCDEFGH.ZD2\0", 13) << QByteArray("1.00\0", 5);
 }
 
 void FlstSeqBuilderTest::versionAndNameFields()
@@ -366,26 +373,33 @@ void FlstSeqBuilderTest::failures_data()
     QTest::addColumn<QString>("result");
     const int upload = EffectManager::UploadAction;
     const int none = EffectManager::NoneAction;
-    QTest::newRow("kept effect without group") << "A.ZD2" << "DELAY" << none << -1 << "A.ZD2" << true
-                                               << "Installed effect group is unknown";
-    QTest::newRow("kept effect with group 256") << "A.ZD2" << "DELAY" << none << 256 << "A.ZD2" << true
-                                                << "Installed effect group is unknown";
-    QTest::newRow("kept effect without name") << "A.ZD2" << "DELAY" << none << 8 << "" << true
-                                              << "Installed effect file name is empty";
-    QTest::newRow("new effect without name") << "" << "DELAY" << upload << -1 << "" << true
-                                             << "Installed effect file name is empty";
-    QTest::newRow("no type code") << "A.ZD2" << "" << upload << -1 << "" << true
+    QTest::newRow("kept effect without group")
+        << "A.ZD2"
+        << "DELAY" << none << -1 << "A.ZD2" << true << "Installed effect group is unknown";
+    QTest::newRow("kept effect with group 256")
+        << "A.ZD2"
+        << "DELAY" << none << 256 << "A.ZD2" << true << "Installed effect group is unknown";
+    QTest::newRow("kept effect without name")
+        << "A.ZD2"
+        << "DELAY" << none << 8 << "" << true << "Installed effect file name is empty";
+    QTest::newRow("new effect without name")
+        << ""
+        << "DELAY" << upload << -1 << "" << true << "Installed effect file name is empty";
+    QTest::newRow("no type code") << "A.ZD2"
+                                  << "" << upload << -1 << "" << true
                                   << "Type  is not defined for device test model";
-    QTest::newRow("no effect file") << "A.ZD2" << "DELAY" << upload << -1 << "" << false
-                                    << "Effect file not found";
+    QTest::newRow("no effect file") << "A.ZD2"
+                                    << "DELAY" << upload << -1 << "" << false << "Effect file not found";
     QTest::newRow("thirteen-byte name")
-        << "ABCDEFGHI.ZD2" << "DELAY" << upload << -1 << "" << true
+        << "ABCDEFGHI.ZD2"
+        << "DELAY" << upload << -1 << "" << true
         << "Effect file ABCDEFGHI.ZD2 has a name that does not fit FLST_SEQ.ZT2 (at most 12 bytes)\n\n"
            "Current file: effects_zd2/ABCDEFGHI.ZD2";
     QTest::newRow("name outside 8 bits")
         << QString::fromUtf8("Ω.ZD2") << "DELAY" << upload << -1 << "" << true
-        << QString::fromUtf8("Effect file Ω.ZD2 has a name that does not fit FLST_SEQ.ZT2 (at most 12 bytes)\n\n"
-                             "Current file: effects_zd2/Ω.ZD2");
+        << QString::fromUtf8(
+               "Effect file Ω.ZD2 has a name that does not fit FLST_SEQ.ZT2 (at most 12 bytes)\n\n"
+               "Current file: effects_zd2/Ω.ZD2");
 }
 
 void FlstSeqBuilderTest::failures()

@@ -93,7 +93,8 @@ public:
         QVector<RowResult> rows;
         bool unknownEffectsChanged = false;
         QHash<uchar, QByteArray> flstUnknownEffects;
-        // The job changed (or may have changed) the pedal's files.
+        // A clearing changed the pedal's files, or a write changed (or may have changed) them and then
+        // failed: either way the list's installed marks no longer describe the pedal.
         bool pedalChanged = false;
         QString result;
     };

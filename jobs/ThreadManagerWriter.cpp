@@ -57,7 +57,7 @@ QString ThreadManager::runEffectsWriterJob(bool clearAll)
         EffectsWriter::applyOutcome(*outcome, clearAll ? nullptr : model, manager);
         // The list's marks no longer describe a pedal that a failed write or a clearing changed: the next
         // normal-mode write waits for a new reading.
-        if (outcome->pedalChanged && (clearAll || outcome->result != QLatin1String("ok")))
+        if (outcome->pedalChanged)
             setInstalledEffectsRead(false);
     }
     return result;

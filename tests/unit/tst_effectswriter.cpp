@@ -139,6 +139,7 @@ private slots:
     void absentCompanionIsSkipped();
     void progress();
     void recordOfAbsentFileIsDropped();
+    void pcModeOffFailureAtTheEnd();
 };
 
 void EffectsWriterTest::initTestCase()
@@ -470,6 +471,10 @@ void EffectsWriterTest::checksBeforeAnyChange()
         marks = false;
     } else if (setUp == QLatin1String("mode")) {
         f.pedal.setModeReply({0xF0, 0x52, 0x00, f.pedal.id(), 0x00, 0x00, 0xF7});
+    } else if (setUp == QLatin1String("modesilent")) {
+        f.pedal.setAnswersModeQuery(false);
+    } else if (setUp == QLatin1String("silent")) {
+        f.pedal.setNoReply(true);
     } else if (setUp == QLatin1String("badname")) {
         added->setInDeviceFileName(QStringLiteral("NEW*.ZD2"));
     } else if (setUp == QLatin1String("longname")) {
@@ -705,6 +710,24 @@ void EffectsWriterTest::recordOfAbsentFileIsDropped()
              (QVector<Section>{bypass(), {8, {{"NEW.ZD2", "1.00", 0x40}, {"OTHER.ZD2", "1.00", 0x41}}}}));
     QCOMPARE(f.unknownRecords.value(8),
              FlstSeqFile::rawRecord(Record{QStringLiteral("OTHER.ZD2"), QStringLiteral("1.00"), 0x41}));
+}
+
+void EffectsWriterTest::pcModeOffFailureAtTheEnd()
+{
+    // The same write twice; the second time the pedal is gone just before the last message, PC mode off.
+    int messages = 0;
+    {
+        Scene scene;
+        QCOMPARE(scene.f.write(), ok);
+        messages = scene.f.pedal.commandLog().size();
+    }
+    Scene scene;
+    scene.f.pedal.disconnectAfter(messages - 1);
+    QCOMPARE(scene.f.write(), QStringLiteral("Device response timed out"));
+    // Every file was written: the pedal holds the list, and nothing asks for an integrity check.
+    QCOMPARE(scene.f.pedalNames(), (QStringList{"FLST_SEQ.ZT2", "FOREIGN.ZD2", "KEEP.ZD2", "NEW.ZD2", "UPD.ZD2"}));
+    QVERIFY(!AppGlobalVariables::instance()->fsIntegrityCheckRequired());
+    QVERIFY(!scene.f.outcome.pedalChanged);
 }
 
 QTEST_GUILESS_MAIN(EffectsWriterTest)

@@ -29,9 +29,14 @@ quint32 wordAt(const Message &patch, std::size_t at)
 }
 } // namespace
 
+EffectManager *EffectsReader::effectManager() const
+{
+    return m_effectManager ? m_effectManager : EffectManager::instance();
+}
+
 EffectModel *EffectsReader::effectModel() const
 {
-    return m_effectModel ? m_effectModel : EffectManager::instance()->effectModel();
+    return m_effectModel ? m_effectModel : effectManager()->effectModel();
 }
 
 quint32 EffectsReader::rowEffectIndex(int row) const
@@ -80,6 +85,8 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
     report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Start importing installed effects")), 0);
     const Device *device = DeviceManager::instance()->currentDevice();
     EffectModel *model = effectModel();
+    if (!model)
+        return midiText(QT_TRANSLATE_NOOP("Midi", "The effect list is not available"));
     int program = -1;
     Message saved;
     const QString result = midi->saveCurrentPatch(program, saved);

@@ -57,7 +57,9 @@ QString EffectsReader::readInstalledEffectsGen2(Midi *midi)
 {
     Gen2Reading reading;
     reading.midi = midi;
-    reading.model = EffectManager::instance()->effectModel(2);
+    reading.model = effectManager()->effectModel(2);
+    if (!reading.model || !effectManager()->flstUnknownEffects())
+        return midiText(QT_TRANSLATE_NOOP("Midi", "The effect list is not available"));
     log(Logger::sectionLine(), false);
     log(QStringLiteral("Start reading installed effects generation 2"));
     log(Logger::sectionLine(), false);
@@ -180,14 +182,13 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
 
 QString EffectsReader::parseFlst(Gen2Reading &reading, const QByteArray &flst)
 {
-    EffectManager *manager = EffectManager::instance();
+    EffectManager *manager = effectManager();
     manager->clearEffectList(2, EffectManager::UndefinedAction);
 
     log(QStringLiteral("Parsing FLST_SEQ.ZT2:"));
     report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Parsing FLST_SEQ.ZT2")), 0.06f);
     inThreadOf(manager, [manager] {
-        if (QHash<uchar, QByteArray> *unknown = manager->flstUnknownEffects())
-            unknown->clear();
+        manager->flstUnknownEffects()->clear();
     });
 
     quint8 group = 0;
@@ -251,15 +252,12 @@ QString EffectsReader::parseFlst(Gen2Reading &reading, const QByteArray &flst)
     return QString();
 }
 
-void EffectsReader::preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry)
+void EffectsReader::preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry) const
 {
     problem = true;
     if (entry.inSection) {
-        EffectManager *manager = EffectManager::instance();
-        inThreadOf(manager, [&] {
-            if (QHash<uchar, QByteArray> *unknown = manager->flstUnknownEffects())
-                (*unknown)[entry.group].append(entry.record);
-        });
+        EffectManager *manager = effectManager();
+        inThreadOf(manager, [&] { (*manager->flstUnknownEffects())[entry.group].append(entry.record); });
     }
     log(QStringLiteral("Unknown or mismatched effect preserved from FLST_SEQ.ZT2: ") + entry.fileName +
         QStringLiteral(", 0x") + hexUpper(entry.effectIndex) + QStringLiteral(", ") + entry.version);
@@ -335,7 +333,7 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
     if (confirmed && !unique) {
         log(notFound);
     } else if (confirmed) {
-        row = EffectManager::instance()->installedEffectRow(headerName, headerIndex);
+        row = effectManager()->installedEffectRow(headerName, headerIndex);
         const bool hasFile = row >= 0 && inThreadOf(model, [&] { return model->currentEffectFile(row) != nullptr; });
         if (row < 0) {
             log(notFound);
@@ -363,7 +361,7 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
             log(QStringLiteral("Multiple installed ZD2 files resolve to one model effect: ") + fileName +
                 QStringLiteral("; ") + headerName);
             row = -1;
-        } else if (!EffectManager::instance()->reassignConflictingFolderFileName(fileName, row)) {
+        } else if (!effectManager()->reassignConflictingFolderFileName(fileName, row)) {
             log(QStringLiteral("Installed ZD2 kept as unknown because a folder file name conflicts: ") + fileName);
             row = -1;
         }

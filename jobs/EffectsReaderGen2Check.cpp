@@ -114,16 +114,13 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     }
 
     QSet<QString> ownIndexFiles;
-    if (const QHash<uchar, QByteArray> *unknown = EffectManager::instance()->flstUnknownEffects()) {
-        for (const QByteArray &records : *unknown) {
-            for (int at = 0; at + Midi::flstRecordSize <= records.size(); at += Midi::flstRecordSize) {
-                const QByteArray record = records.mid(at, Midi::flstRecordSize);
-                if (!isOwnIndex(uint32At(record, Midi::flstIndexOffset)))
-                    continue;
-                const QString upper = textAt(record, 0, 12).toUpper();
-                ownIndexFiles << upper << baseName(upper) + QStringLiteral(".ZIC")
-                              << baseName(upper) + QStringLiteral(".ZIR");
-            }
+    for (const QByteArray &records : qAsConst(*effectManager()->flstUnknownEffects())) {
+        for (int at = 0; at + Midi::flstRecordSize <= records.size(); at += Midi::flstRecordSize) {
+            const QByteArray record = records.mid(at, Midi::flstRecordSize);
+            if (!isOwnIndex(uint32At(record, Midi::flstIndexOffset)))
+                continue;
+            const QString upper = textAt(record, 0, 12).toUpper();
+            ownIndexFiles << upper << baseName(upper) + QStringLiteral(".ZIC") << baseName(upper) + QStringLiteral(".ZIR");
         }
     }
 

@@ -520,18 +520,25 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("occurrence");
-    QTest::addColumn<int>("fault"); // 0 lost, 1 garbled, 2 wrong checksums, 3 cable pulled, 4 late replies
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("outcome");
 
+    // Faults: 0 lost, 1 garbled, 2 wrong checksums, 3 cable pulled, 4 every reply late, 5 every reply
+    // sent twice, 6 active sensing before every reply, 7 one reply late in the header reads.
+    // Outcomes: 0 fails, 1 "ok" with the unreadable effect kept for the writer, 2 "ok" with the whole
+    // list, 3 either of the first two.
     const int flstBlocks = (PedalInstallation::flstSize + 511) / 512;
-    QTest::newRow("file list cut") << int(Command::FindNext) << 2 << 0 << false;
-    QTest::newRow("list file block lost") << int(Command::ReadBlock) << 3 << 0 << false;
-    QTest::newRow("list file block garbled") << int(Command::ReadBlock) << 5 << 1 << false;
-    QTest::newRow("header block lost") << int(Command::ReadBlock) << flstBlocks + 2 << 0 << true;
-    QTest::newRow("header block garbled") << int(Command::ReadBlock) << flstBlocks + 1 << 1 << true;
-    QTest::newRow("wrong checksums") << 0 << 0 << 2 << false;
-    QTest::newRow("cable pulled while reading headers") << 0 << 0 << 3 << false;
-    QTest::newRow("every reply late") << 0 << 0 << 4 << false;
+    QTest::newRow("file list cut") << int(Command::FindNext) << 2 << 0 << 0;
+    QTest::newRow("list file block lost") << int(Command::ReadBlock) << 3 << 0 << 0;
+    QTest::newRow("list file block garbled") << int(Command::ReadBlock) << 5 << 1 << 0;
+    QTest::newRow("header block lost") << int(Command::ReadBlock) << flstBlocks + 2 << 0 << 1;
+    QTest::newRow("header block garbled") << int(Command::ReadBlock) << flstBlocks + 1 << 1 << 1;
+    QTest::newRow("wrong checksums") << 0 << 0 << 2 << 0;
+    QTest::newRow("cable pulled while reading headers") << 0 << 0 << 3 << 0;
+    QTest::newRow("every reply late") << 0 << 0 << 4 << 0;
+    QTest::newRow("every reply sent twice") << 0 << 0 << 5 << 2;
+    QTest::newRow("active sensing before every reply") << 0 << 0 << 6 << 2;
+    QTest::newRow("one reply late while reading headers") << 0 << 70 << 7 << 3;
 }
 
 void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
@@ -539,10 +546,12 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
     QFETCH(int, command);
     QFETCH(int, occurrence);
     QFETCH(int, fault);
-    QFETCH(bool, ok);
+    QFETCH(int, outcome);
     Gen2Bench bench;
     bench.install();
     PedalFileSystem &fs = bench.pedal.fileSystem();
+    QVERIFY(bench.reader->midi()->openDevice() == Midi::resultOk);
+    bench.pedal.clearCommandLog();
     switch (fault) {
     case 0:
         fs.silence(Command(command), occurrence);
@@ -553,22 +562,27 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
     case 2:
         bench.pedal.setWrongChecksum(true);
         break;
+    case 3:
+        // Past the list file, into the header reads.
+        bench.pedal.disconnectAfter(70);
+        break;
     case 4:
         bench.pedal.setReplyDelay(3000);
         break;
+    case 5:
+        bench.pedal.setReplyFault(SimulatedPedal::ReplyFault::Repeated);
+        break;
+    case 6:
+        bench.pedal.setReplyFault(SimulatedPedal::ReplyFault::ActiveSensingRun);
+        break;
+    case 7:
+        bench.pedal.setReplyFault(SimulatedPedal::ReplyFault::Late, occurrence, 1);
+        break;
     }
-    if (fault == 3) {
-        QVERIFY(bench.reader->midi()->openDevice() == Midi::resultOk);
-        // Past the list file, into the header reads.
-        bench.pedal.disconnectAfter(70);
-        bench.pedal.clearCommandLog();
-        QVERIFY(bench.reader->readInstalledEffectsGen2(bench.reader->midi()) != Midi::resultOk);
-    } else if (fault == 4) {
-        QVERIFY(bench.reader->midi()->openDevice() != Midi::resultOk ||
-                bench.reader->readInstalledEffectsGen2(bench.reader->midi()) != Midi::resultOk);
-    } else {
-        QCOMPARE(bench.read() == Midi::resultOk, ok);
-    }
+    const bool ok = bench.reader->readInstalledEffectsGen2(bench.reader->midi()) == Midi::resultOk;
+    if (outcome != 3)
+        QCOMPARE(ok, outcome != 0);
+
     // Whatever the outcome, no row is marked that the pedal does not hold, and an installed effect that is
     // not marked is kept for the writer with the file system flagged.
     QSet<int> installedRows;
@@ -579,10 +593,14 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
             QVERIFY2(installedRows.contains(row), qPrintable(QString::number(row)));
     }
     if (ok) {
-        QVERIFY(bench.markedEffects().size() < bench.effects.size());
         QCOMPARE(Gen2Bench::preservedRecords(), bench.effects.size() - bench.markedEffects().size());
-        QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
+        QCOMPARE(AppGlobalVariables::instance()->fsIntegrityCheckRequired(),
+                 bench.markedEffects().size() < bench.effects.size());
     }
+    if (outcome == 1)
+        QVERIFY(bench.markedEffects().size() < bench.effects.size());
+    if (outcome == 2)
+        QCOMPARE(bench.markedEffects().size(), bench.effects.size());
 }
 
 QTEST_MAIN(TestEffectsReaderGen2)

@@ -30,7 +30,8 @@ public:
     template <typename Sender, typename Signal> void restartOn(Sender *sender, Signal signal)
     {
         const std::shared_ptr<State> state = m_state;
-        QObject::connect(sender, signal, m_context, [state](const QString &message) { progress(*state, message); });
+        QObject::connect(sender, signal, m_context,
+                         [state](const QString &message) { progress(*state, message); });
     }
     // `signal` (with the result text) is the worker's last act.
     template <typename Sender, typename Signal> void endOn(Sender *sender, Signal signal)

@@ -45,7 +45,8 @@ PedalPatchStore::Message PedalPatchStore::keptPatchLocked(const Message &packed)
     const auto name = std::search(patch.begin(), patch.end(), testPatchName.begin(), testPatchName.end());
     if (name == patch.end())
         return packed;
-    for (std::size_t slot = 0; slot < std::size_t(m_slotCount) && (slot + 1) * slotBytes <= patch.size(); ++slot) {
+    for (std::size_t slot = 0; slot < std::size_t(m_slotCount) && (slot + 1) * slotBytes <= patch.size();
+         ++slot) {
         const std::size_t at = slot * slotBytes;
         const quint32 word = quint32(patch[at]) | quint32(patch[at + 1]) << 8 | quint32(patch[at + 2]) << 16 |
                              quint32(patch[at + 3]) << 24;

@@ -47,8 +47,8 @@ struct Gen1Bench
     Gen1Bench(int rows, const QSet<int> &installedRows)
     {
         for (int row = 0; row < rows; ++row) {
-            EffectFile *file = catalogue.file(QStringLiteral("Fx%1").arg(row), indexOfRow(row), QStringLiteral("1.00"),
-                                              1, {model});
+            EffectFile *file = catalogue.file(QStringLiteral("Fx%1").arg(row), indexOfRow(row),
+                                              QStringLiteral("1.00"), 1, {model});
             list.addEffect(catalogue.effect(QStringLiteral("Drive"), {}, {file}));
         }
         QSet<quint32> installed;
@@ -85,8 +85,9 @@ struct Gen1Bench
     // The user's patch and program are back and the editor mode is off.
     bool restored()
     {
-        return pedal.patchStore().patch(Midi::testProgram) == factoryPatch && pedal.patchStore().program() == 7 &&
-               !pedal.patchStore().isEditorMode() && system.openPortCount() == 0;
+        return pedal.patchStore().patch(Midi::testProgram) == factoryPatch &&
+               pedal.patchStore().program() == 7 && !pedal.patchStore().isEditorMode() &&
+               system.openPortCount() == 0;
     }
     bool checked(int row) const { return list.data(list.index(row, 0), EffectModel::CheckedRole).toBool(); }
     qlonglong indexInDevice(int row) const
@@ -172,7 +173,8 @@ void TestEffectsReaderGen1::testPatchLayout()
         expected.insert(expected.end(), slot.begin(), slot.end());
     }
     for (int empty = 0; empty < 3; ++empty)
-        expected.insert(expected.end(), DeviceDefs::patchEffectSlotEmpty.begin(), DeviceDefs::patchEffectSlotEmpty.end());
+        expected.insert(expected.end(), DeviceDefs::patchEffectSlotEmpty.begin(),
+                        DeviceDefs::patchEffectSlotEmpty.end());
     // The MS models' name tail: 00 00 0F and the ten characters of the name.
     expected.insert(expected.end(), {0x00, 0x00, 0x0F});
     for (const char c : QByteArrayLiteral("Temp KVA  "))

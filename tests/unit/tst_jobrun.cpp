@@ -73,7 +73,8 @@ Outcome runScript(int intervalMs, const ScriptedWorker::Script &script)
     run.restartOn(worker, &ScriptedWorker::progress);
     run.endOn(worker, &ScriptedWorker::ended);
     Outcome outcome;
-    outcome.result = run.exec([worker] { QMetaObject::invokeMethod(worker, &ScriptedWorker::run, Qt::QueuedConnection); });
+    outcome.result =
+        run.exec([worker] { QMetaObject::invokeMethod(worker, &ScriptedWorker::run, Qt::QueuedConnection); });
     outcome.timedOut = run.timedOut();
     outcome.workerReturned = returned.load();
     delete thread;
@@ -125,7 +126,8 @@ void TestJobRun::watchdogMeasuresTimeWithoutProgress()
             }
             return QStringLiteral("done");
         case 1:
-            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult() : QStringLiteral("never");
+            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult()
+                                                           : QStringLiteral("never");
         case 2:
             QThread::msleep(3 * intervalMs);
             return QStringLiteral("done");
@@ -134,7 +136,8 @@ void TestJobRun::watchdogMeasuresTimeWithoutProgress()
                 worker.report(QStringLiteral("working"));
                 QThread::msleep(20);
             }
-            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult() : QStringLiteral("never");
+            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult()
+                                                           : QStringLiteral("never");
         }
     });
     QCOMPARE(outcome.result, result);
@@ -151,7 +154,8 @@ void TestJobRun::blockingCallsAfterATimeoutAreServed()
         while (!worker.abortRequested())
             QThread::msleep(5);
         for (int i = 0; i < 20; ++i)
-            QMetaObject::invokeMethod(&guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
         return worker.stop() ? DeviceWorker::stoppedResult() : QStringLiteral("not stopped");
     });
     QCOMPARE(served, 20);
@@ -168,10 +172,12 @@ void TestJobRun::quittingApplicationStillWaitsForTheWorker()
     Outcome outcome;
     QTimer::singleShot(0, [&] {
         outcome = runScript(60000, [&](ScriptedWorker &) -> QString {
-            QMetaObject::invokeMethod(&guiSide, [] { QCoreApplication::exit(3); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &guiSide, [] { QCoreApplication::exit(3); }, Qt::BlockingQueuedConnection);
             for (int i = 0; i < 5; ++i) {
                 QThread::msleep(20);
-                QMetaObject::invokeMethod(&guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
+                QMetaObject::invokeMethod(
+                    &guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
             }
             return QStringLiteral("own result");
         });

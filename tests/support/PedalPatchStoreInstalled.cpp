@@ -27,6 +27,12 @@ void PedalPatchStore::answerPatchRequests(int count)
     m_patchRequestsLeft = count;
 }
 
+void PedalPatchStore::cutTestPatches(int packedBytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cutTestPatches = packedBytes;
+}
+
 bool PedalPatchStore::takePatchRequestLocked()
 {
     if (m_patchRequestsLeft == 0)
@@ -57,6 +63,8 @@ PedalPatchStore::Message PedalPatchStore::keptPatchLocked(const Message &packed)
     }
     Message kept;
     Midi::encode7Bit(patch, kept);
+    if (m_cutTestPatches > 0 && kept.size() > std::size_t(m_cutTestPatches))
+        kept.resize(std::size_t(m_cutTestPatches));
     kept.push_back(0x00);
     return kept;
 }

@@ -56,6 +56,25 @@ private:
     std::atomic<bool> *m_returned;
 };
 
+// A worker whose thread stays, answering requests, as the console's does.
+class Answerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    int delayMs = 0;
+
+signals:
+    void answered(QString result);
+
+public slots:
+    void ask(const QString &question)
+    {
+        QThread::msleep(ulong(delayMs));
+        emit answered(question + QStringLiteral(" answered"));
+    }
+};
+
 struct Outcome
 {
     QString result;
@@ -90,6 +109,8 @@ private slots:
     void watchdogMeasuresTimeWithoutProgress_data();
     void watchdogMeasuresTimeWithoutProgress();
     void blockingCallsAfterATimeoutAreServed();
+    void requestToAStayingWorker_data();
+    void requestToAStayingWorker();
     void quittingApplicationStillWaitsForTheWorker();
 };
 
@@ -161,6 +182,48 @@ void TestJobRun::blockingCallsAfterATimeoutAreServed()
     QCOMPARE(served, 20);
     QCOMPARE(outcome.result, QStringLiteral("Timeout expired"));
     QVERIFY(outcome.workerReturned);
+}
+
+void TestJobRun::requestToAStayingWorker_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("answered in time") << 0 << true << "first answered";
+    QTest::newRow("too late") << 600 << false << "unchanged";
+}
+
+void TestJobRun::requestToAStayingWorker()
+{
+    QFETCH(int, delayMs);
+    QFETCH(bool, answered);
+    QFETCH(QString, result);
+    QObject context;
+    QThread thread;
+    auto *worker = new Answerer();
+    worker->delayMs = delayMs;
+    worker->moveToThread(&thread);
+    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    thread.start();
+    QString answer = QStringLiteral("unchanged");
+    const auto ask = [&](const QString &question) {
+        return JobRun::waitForReply(&context, worker, &Answerer::answered, answer, 200, [&] {
+            QMetaObject::invokeMethod(worker, "ask", Qt::QueuedConnection, Q_ARG(QString, question));
+        });
+    };
+    const bool first = ask(QStringLiteral("first"));
+    // The late answer arrives after the wait gave up and changes nothing.
+    QTest::qWait(2 * delayMs);
+    const QString afterFirst = answer;
+    worker->delayMs = 0;
+    const bool second = ask(QStringLiteral("second"));
+    thread.quit();
+    thread.wait();
+    QCOMPARE(first, answered);
+    QCOMPARE(afterFirst, result);
+    QVERIFY(second);
+    QCOMPARE(answer, QStringLiteral("second answered"));
 }
 
 void TestJobRun::quittingApplicationStillWaitsForTheWorker()

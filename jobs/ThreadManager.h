@@ -153,6 +153,8 @@ private:
     // The job's watchdog interval, or the tests' override.
     int watchdogInterval(int intervalMs) const;
     void setInstalledEffectsRead(bool read);
+    // writeEffects and clearAllEffectsGen2: one writer job, started by one of its two slots.
+    QString runEffectsWriterJob(bool clearAll);
 
     // Runs one synchronous device job on a new pair held in `thread` and `worker` (null again afterwards):
     // refuses it while the pedal is held, else creates the worker with `create`, lets `prepare` connect
@@ -160,8 +162,8 @@ private:
     // and waits in `JobRun::exec` until the worker's thread has ended. `start` emits the start signal.
     template <typename Worker>
     QString runDeviceJob(const QString &job, QThread *&thread, Worker *&worker, int intervalMs,
-                         const std::function<Worker *()> &create, const std::function<void(JobRun &)> &prepare,
-                         const std::function<void()> &start)
+                         const std::function<Worker *()> &create,
+                         const std::function<void(JobRun &)> &prepare, const std::function<void()> &start)
     {
         const QString busy = claimPedal(job);
         if (!busy.isEmpty())

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>AboutContacts</name>
@@ -98,7 +99,7 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
         <translation>Сохранить</translation>
     </message>
     <message>
-        <source>Don't save</source>
+        <source>Don&apos;t save</source>
         <translation>Не сохранять</translation>
     </message>
     <message>
@@ -561,6 +562,201 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
     </message>
 </context>
 <context>
+    <name>EffectsWriter</name>
+    <message>
+        <source>Clearing effects requires a generation 2 device in normal mode</source>
+        <translation>Для удаления эффектов нужно устройство второго поколения в обычном режиме</translation>
+    </message>
+    <message>
+        <source>The device is not in normal mode. Writing stopped</source>
+        <translation>Устройство не в обычном режиме. Запись остановлена</translation>
+    </message>
+    <message>
+        <source>Invalid FLST_SEQ.ZT2 service section</source>
+        <translation>Неверный служебный раздел FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Could not restore FLST_SEQ.ZT2: %1</source>
+        <translation>Не удалось восстановить FLST_SEQ.ZT2: %1</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2 verification failed</source>
+        <translation>Проверка FLST_SEQ.ZT2 не пройдена</translation>
+    </message>
+    <message>
+        <source>Deleting file: %1</source>
+        <translation>Удаление файла: %1</translation>
+    </message>
+    <message>
+        <source>Could not delete %1: %2</source>
+        <translation>Не удалось удалить %1: %2</translation>
+    </message>
+    <message>
+        <source>File still present after clearing effects: %1</source>
+        <translation>Файл остался после удаления эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a duplicate file name
+
+Current file: %2
+
+Previous file: %3</source>
+        <translation>У файла эффекта %1 повторяется имя файла
+
+Текущий файл: %2
+
+Предыдущий файл: %3</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a duplicate effect index: %2
+
+Current file: %3
+
+Previous file: %4</source>
+        <translation>У файла эффекта %1 повторяется индекс эффекта: %2
+
+Текущий файл: %3
+
+Предыдущий файл: %4</translation>
+    </message>
+    <message>
+        <source>Installed effect group is unknown</source>
+        <translation>Группа установленного эффекта неизвестна</translation>
+    </message>
+    <message>
+        <source>Installed effect file name is empty</source>
+        <translation>Имя файла установленного эффекта пустое</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a name that does not fit FLST_SEQ.ZT2 (at most 12 bytes)
+
+Current file: %2</source>
+        <translation>Имя файла эффекта %1 не помещается в FLST_SEQ.ZT2 (не более 12 байт)
+
+Текущий файл: %2</translation>
+    </message>
+    <message>
+        <source>Effect file not found</source>
+        <translation>Файл эффекта не найден</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2, unknown effect: %1</source>
+        <translation>FLST_SEQ.ZT2, неизвестный эффект: %1</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2 size exceeded</source>
+        <translation>Превышен размер FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Total progress: %1 of %2</source>
+        <translation>Общий прогресс: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Total progress:</source>
+        <translation>Общий прогресс:</translation>
+    </message>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>The installed effects have not been read from the connected device. Read the installed effects first, then write again</source>
+        <translation>Установленные эффекты не были прочитаны с подключённого устройства. Сначала прочитайте установленные эффекты, затем повторите запись</translation>
+    </message>
+    <message>
+        <source>Updating FLST_SEQ.ZT2</source>
+        <translation>Обновление FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>The previous FLST_SEQ.ZT2 was written back</source>
+        <translation>Прежний FLST_SEQ.ZT2 записан обратно</translation>
+    </message>
+    <message>
+        <source>Deleting completed</source>
+        <translation>Удаление завершено</translation>
+    </message>
+    <message>
+        <source>Writing completed</source>
+        <translation>Запись завершена</translation>
+    </message>
+    <message>
+        <source>Writing file: %1</source>
+        <translation>Запись файла: %1</translation>
+    </message>
+    <message>
+        <source>The device&apos;s file list could not be read again: %1</source>
+        <translation>Не удалось повторно прочитать список файлов устройства: %1</translation>
+    </message>
+    <message>
+        <source>Every planned file is on the device and every file to delete is gone.</source>
+        <translation>Все запланированные файлы есть на устройстве, а все файлы для удаления удалены.</translation>
+    </message>
+    <message>
+        <source>Files missing on the device: %1</source>
+        <translation>Файлы, которых нет на устройстве: %1</translation>
+    </message>
+    <message>
+        <source>Files left over on the device: %1</source>
+        <translation>Файлы, оставшиеся на устройстве: %1</translation>
+    </message>
+    <message>
+        <source>Read the installed effects again to see what the device holds before writing again.</source>
+        <translation>Прочитайте установленные эффекты снова, чтобы увидеть содержимое устройства, прежде чем записывать ещё раз.</translation>
+    </message>
+    <message>
+        <source>Invalid installed effect header: %1</source>
+        <translation>Неверный заголовок установленного эффекта: %1</translation>
+    </message>
+    <message>
+        <source>Effect file is too small: %1</source>
+        <translation>Файл эффекта слишком мал: %1</translation>
+    </message>
+    <message>
+        <source>Effect file count mismatch</source>
+        <translation>Не совпадает число файлов эффектов</translation>
+    </message>
+    <message>
+        <source>Invalid device file name: %1</source>
+        <translation>Недопустимое имя файла устройства: %1</translation>
+    </message>
+    <message>
+        <source>Effect: %1</source>
+        <translation>Эффект: %1</translation>
+    </message>
+    <message>
+        <source>Duplicate file name in write plan: %1</source>
+        <translation>Повторяющееся имя файла в плане записи: %1</translation>
+    </message>
+    <message>
+        <source>File %1 already exists on device and is not scheduled for deletion</source>
+        <translation>Файл %1 уже есть на устройстве и не запланирован к удалению</translation>
+    </message>
+    <message>
+        <source>Type %1 is not defined for device %2</source>
+        <translation>Тип %1 не определён для устройства %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %1 (%2)</source>
+        <translation>Не удаётся прочитать файл: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>File size mismatch: %1</source>
+        <translation>Не совпадает размер файла: %1</translation>
+    </message>
+    <message>
+        <source>File size (pages) mismatch: %1</source>
+        <translation>Не совпадает размер файла (в страницах): %1</translation>
+    </message>
+    <message>
+        <source>Writing effects in update mode is not available in this version</source>
+        <translation>Запись эффектов в режиме обновления недоступна в этой версии</translation>
+    </message>
+</context>
+<context>
     <name>ExperimentalFrame</name>
     <message>
         <source>Select download folder</source>
@@ -831,8 +1027,8 @@ Continue?</source>
         <translation>Время ожидания ответа устройства истекло</translation>
     </message>
     <message>
-        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
-        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+        <source>The device cannot hold the file name &quot;%1&quot;: a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем &quot;%1&quot;: имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
@@ -1110,7 +1306,7 @@ Continue?</source>
         <source>Checking installed effects</source>
         <translation>Проверка установленных эффектов</translation>
     </message>
-<message>
+    <message>
         <source>The effect list is not available</source>
         <translation>Список эффектов недоступен</translation>
     </message>
@@ -1245,7 +1441,7 @@ Continue?</source>
         <translation>Спрашивать о сохранении</translation>
     </message>
     <message>
-        <source>Don't save</source>
+        <source>Don&apos;t save</source>
         <translation>Не сохранять</translation>
     </message>
     <message>
@@ -1495,48 +1691,48 @@ Continue?</source>
         <translation>- выключите устройство</translation>
     </message>
     <message>
-        <source>- while holding the "Parameter 1" button, turn on the device</source>
-        <translation>- удерживая кнопку "Parameter 1", включите устройство</translation>
+        <source>- while holding the &quot;Parameter 1&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Parameter 1&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
  press the FOOTSWITCH to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
  нажмите FOOTSWITCH, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding the "Home" button, turn on the device</source>
-        <translation>- удерживая кнопку "Home", включите устройство</translation>
+        <source>- while holding the &quot;Home&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Home&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- press the "Enter" button to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- нажмите кнопку "Enter", чтобы начать инициализацию устройства</translation>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ press the &quot;Enter&quot; button to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите кнопку &quot;Enter&quot;, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding the "Mode switch" button, turn on the device</source>
-        <translation>- удерживая кнопку "Mode switch", включите устройство</translation>
+        <source>- while holding the &quot;Mode switch&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Mode switch&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- select YES using "Parameter knob 1",
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ select YES using &quot;Parameter knob 1&quot;,
  then press any footswitch to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- выберите YES регулятором "Parameter knob 1",
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ выберите YES регулятором &quot;Parameter knob 1&quot;,
  затем нажмите любой футсвич, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding "Control knob", set the POWER switch to ON</source>
-        <translation>- удерживая "Control knob", переведите выключатель POWER в положение ON</translation>
+        <source>- while holding &quot;Control knob&quot;, set the POWER switch to ON</source>
+        <translation>- удерживая &quot;Control knob&quot;, переведите выключатель POWER в положение ON</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- turn "Control knob" to select YES,
- then press "Control knob" to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- поверните "Control knob", чтобы выбрать YES,
- затем нажмите "Control knob", чтобы начать инициализацию устройства</translation>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ turn &quot;Control knob&quot; to select YES,
+ then press &quot;Control knob&quot; to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ поверните &quot;Control knob&quot;, чтобы выбрать YES,
+ затем нажмите &quot;Control knob&quot;, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
         <source>- turn on the device</source>
@@ -1593,203 +1789,8 @@ Continue?</source>
         <translation>Сохранить изменения в файл?</translation>
     </message>
     <message>
-        <source>Save changes to file "%1"?</source>
+        <source>Save changes to file &quot;%1&quot;?</source>
         <translation>Сохранить изменения в файл «%1»?</translation>
-    </message>
-</context>
-<context>
-    <name>EffectsWriter</name>
-    <message>
-        <source>Clearing effects requires a generation 2 device in normal mode</source>
-        <translation>Для удаления эффектов нужно устройство второго поколения в обычном режиме</translation>
-    </message>
-    <message>
-        <source>The device is not in normal mode. Writing stopped</source>
-        <translation>Устройство не в обычном режиме. Запись остановлена</translation>
-    </message>
-    <message>
-        <source>Invalid FLST_SEQ.ZT2 service section</source>
-        <translation>Неверный служебный раздел FLST_SEQ.ZT2</translation>
-    </message>
-    <message>
-        <source>Could not restore FLST_SEQ.ZT2: %1</source>
-        <translation>Не удалось восстановить FLST_SEQ.ZT2: %1</translation>
-    </message>
-    <message>
-        <source>FLST_SEQ.ZT2 verification failed</source>
-        <translation>Проверка FLST_SEQ.ZT2 не пройдена</translation>
-    </message>
-    <message>
-        <source>Deleting file: %1</source>
-        <translation>Удаление файла: %1</translation>
-    </message>
-    <message>
-        <source>Could not delete %1: %2</source>
-        <translation>Не удалось удалить %1: %2</translation>
-    </message>
-    <message>
-        <source>File still present after clearing effects: %1</source>
-        <translation>Файл остался после удаления эффектов: %1</translation>
-    </message>
-    <message>
-        <source>Effect file %1 has a duplicate file name
-
-Current file: %2
-
-Previous file: %3</source>
-        <translation>У файла эффекта %1 повторяется имя файла
-
-Текущий файл: %2
-
-Предыдущий файл: %3</translation>
-    </message>
-    <message>
-        <source>Effect file %1 has a duplicate effect index: %2
-
-Current file: %3
-
-Previous file: %4</source>
-        <translation>У файла эффекта %1 повторяется индекс эффекта: %2
-
-Текущий файл: %3
-
-Предыдущий файл: %4</translation>
-    </message>
-    <message>
-        <source>Installed effect group is unknown</source>
-        <translation>Группа установленного эффекта неизвестна</translation>
-    </message>
-    <message>
-        <source>Installed effect file name is empty</source>
-        <translation>Имя файла установленного эффекта пустое</translation>
-    </message>
-    <message>
-        <source>Effect file %1 has a name that does not fit FLST_SEQ.ZT2 (at most 12 bytes)
-
-Current file: %2</source>
-        <translation>Имя файла эффекта %1 не помещается в FLST_SEQ.ZT2 (не более 12 байт)
-
-Текущий файл: %2</translation>
-    </message>
-    <message>
-        <source>Effect file not found</source>
-        <translation>Файл эффекта не найден</translation>
-    </message>
-    <message>
-        <source>FLST_SEQ.ZT2, unknown effect: %1</source>
-        <translation>FLST_SEQ.ZT2, неизвестный эффект: %1</translation>
-    </message>
-    <message>
-        <source>FLST_SEQ.ZT2 size exceeded</source>
-        <translation>Превышен размер FLST_SEQ.ZT2</translation>
-    </message>
-    <message>
-        <source>Total progress: %1 of %2</source>
-        <translation>Общий прогресс: %1 из %2</translation>
-    </message>
-    <message>
-        <source>Total progress:</source>
-        <translation>Общий прогресс:</translation>
-    </message>
-    <message>
-        <source>Preparation</source>
-        <translation>Подготовка</translation>
-    </message>
-    <message>
-        <source>The installed effects have not been read from the connected device. Read the installed effects first, then write again</source>
-        <translation>Установленные эффекты не были прочитаны с подключённого устройства. Сначала прочитайте установленные эффекты, затем повторите запись</translation>
-    </message>
-    <message>
-        <source>Updating FLST_SEQ.ZT2</source>
-        <translation>Обновление FLST_SEQ.ZT2</translation>
-    </message>
-    <message>
-        <source>The previous FLST_SEQ.ZT2 was written back</source>
-        <translation>Прежний FLST_SEQ.ZT2 записан обратно</translation>
-    </message>
-    <message>
-        <source>Deleting completed</source>
-        <translation>Удаление завершено</translation>
-    </message>
-    <message>
-        <source>Writing completed</source>
-        <translation>Запись завершена</translation>
-    </message>
-    <message>
-        <source>Writing file: %1</source>
-        <translation>Запись файла: %1</translation>
-    </message>
-    <message>
-        <source>The device's file list could not be read again: %1</source>
-        <translation>Не удалось повторно прочитать список файлов устройства: %1</translation>
-    </message>
-    <message>
-        <source>Every planned file is on the device and every file to delete is gone.</source>
-        <translation>Все запланированные файлы есть на устройстве, а все файлы для удаления удалены.</translation>
-    </message>
-    <message>
-        <source>Files missing on the device: %1</source>
-        <translation>Файлы, которых нет на устройстве: %1</translation>
-    </message>
-    <message>
-        <source>Files left over on the device: %1</source>
-        <translation>Файлы, оставшиеся на устройстве: %1</translation>
-    </message>
-    <message>
-        <source>Read the installed effects again to see what the device holds before writing again.</source>
-        <translation>Прочитайте установленные эффекты снова, чтобы увидеть содержимое устройства, прежде чем записывать ещё раз.</translation>
-    </message>
-    <message>
-        <source>Invalid installed effect header: %1</source>
-        <translation>Неверный заголовок установленного эффекта: %1</translation>
-    </message>
-    <message>
-        <source>Effect file is too small: %1</source>
-        <translation>Файл эффекта слишком мал: %1</translation>
-    </message>
-    <message>
-        <source>Effect file count mismatch</source>
-        <translation>Не совпадает число файлов эффектов</translation>
-    </message>
-    <message>
-        <source>Invalid device file name: %1</source>
-        <translation>Недопустимое имя файла устройства: %1</translation>
-    </message>
-    <message>
-        <source>Effect: %1</source>
-        <translation>Эффект: %1</translation>
-    </message>
-    <message>
-        <source>Duplicate file name in write plan: %1</source>
-        <translation>Повторяющееся имя файла в плане записи: %1</translation>
-    </message>
-    <message>
-        <source>File %1 already exists on device and is not scheduled for deletion</source>
-        <translation>Файл %1 уже есть на устройстве и не запланирован к удалению</translation>
-    </message>
-    <message>
-        <source>Type %1 is not defined for device %2</source>
-        <translation>Тип %1 не определён для устройства %2</translation>
-    </message>
-    <message>
-        <source>Cannot open file: %1</source>
-        <translation>Не удаётся открыть файл: %1</translation>
-    </message>
-    <message>
-        <source>Cannot read file: %1 (%2)</source>
-        <translation>Не удаётся прочитать файл: %1 (%2)</translation>
-    </message>
-    <message>
-        <source>File size mismatch: %1</source>
-        <translation>Не совпадает размер файла: %1</translation>
-    </message>
-    <message>
-        <source>File size (pages) mismatch: %1</source>
-        <translation>Не совпадает размер файла (в страницах): %1</translation>
-    </message>
-    <message>
-        <source>Writing effects in update mode is not available in this version</source>
-        <translation>Запись эффектов в режиме обновления недоступна в этой версии</translation>
     </message>
 </context>
 </TS>

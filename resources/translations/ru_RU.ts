@@ -281,6 +281,27 @@ Current file: %2</source>
     </message>
 </context>
 <context>
+    <name>FsWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwChanger</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
     <name>Midi</name>
     <message>
         <source>Error opening device port</source>

@@ -274,6 +274,13 @@ Current file: %2</source>
     </message>
 </context>
 <context>
+    <name>Experimental</name>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+</context>
+<context>
     <name>FatalErrorWindow</name>
     <message>
         <source>Close</source>

@@ -85,7 +85,8 @@ int main(int argc, char **argv)
 
     const auto floorMs = [](const Figures &f) { return double(f.requests) * Midi::pollIntervalMs; };
     const QString size = QStringLiteral("%1 KB").arg(kilobytes);
-    printLine(size + QStringLiteral(" write, time to floor"), write.wallMs, QStringLiteral("ms"), floorMs(write));
+    printLine(size + QStringLiteral(" write, time to floor"), write.wallMs, QStringLiteral("ms"),
+              floorMs(write));
     printLine(size + QStringLiteral(" read, time to floor"), reading.wallMs, QStringLiteral("ms"),
               floorMs(reading));
     Figures both;

@@ -15,9 +15,13 @@
 #include <atomic>
 #include <memory>
 
+class Effect;
+class EffectFile;
 class EffectModel;
 class FilterModel;
 class QAbstractItemModel;
+class QFile;
+class QJsonValue;
 
 // The effect catalogue singleton. It owns one model set per effect generation (the list model of
 // every effect, its filter lists, proxy chain and lookup tables), built once from the built-in
@@ -147,6 +151,39 @@ public:
                                    QAbstractItemModel *deviceProxy,
                                    QVector<QSortFilterProxyModel *> *typeProxies);
 
+    // --- user effect folders, effect files and their icons ---------------------------------------------
+    // Folder readers: run once at start-up when the settings ask for them; true when the folder held at
+    // least one effect file candidate.
+    bool readZdlEffectsFromFolder();
+    bool readZdlDependencyFromFolder(const QString &folder);
+    bool readZd2EffectsFromFolder();
+    static void readZdlSidecarJson(const QString &jsonPath, Effect *effect, EffectFile *file);
+    // Validate one open effect file and fill the fresh records; false when the file is refused. The
+    // static forms take the set of in-device names already taken.
+    bool parseZdlFile(QFile *file, Effect *effect, EffectFile *effectFile);
+    bool parseZd2File(QFile *file, Effect *effect, EffectFile *effectFile);
+    static bool parseZdlFile(QFile *file, Effect *effect, EffectFile *effectFile, const QSet<QString> &used);
+    static bool parseZd2File(QFile *file, Effect *effect, EffectFile *effectFile, const QSet<QString> &used);
+    static void addZdlFolderSupportedDevices(EffectFile *effectFile);
+    static void addZd2FolderSupportedDevices(EffectFile *effectFile);
+    // The first four bytes as an unsigned little-endian number.
+    static quint32 uint32FromLittleEndian(const QByteArray &bytes);
+    // Icons as PNG data URLs ("data:image/png;base64,..."), empty when no picture can be made.
+    static QString iconFromZdlElf(const QByteArray &zdl);
+    static QString iconFromZd2Elf(const QByteArray &zd2);
+    static QString imageToDataUrl(const QByteArray &bmp);
+    static QString pngFileToDataUrl(const QString &path);
+    // Decodes a ZIC file: "ok" with the URL of icon 1 and the icon count (1 or 2), else the reason.
+    static QString decodeZic(const QByteArray &zic, QString *url, int *iconCount);
+    // Reads a ZIC companion of a folder effect file; expected count 0 accepts either kind. On success
+    // it sets the file's single or dual ZIC fields and the matching URL.
+    static bool readZicFile(const QString &path, int expectedCount, EffectFile *effectFile,
+                            QString *singleIconUrl, QString *dualIconUrl);
+    // The companion of an effect file: the file in `folder` named `baseName` + `suffix` (letter case
+    // aside, the name compared literally); empty when there is none.
+    static QString findFileInFolder(const QString &folder, const QString &baseName, const QString &suffix);
+    // --- end of user effect folders ------------------------------------------------------------------
+
     // Lookups of the device jobs on the generation-2 set. Callable from a worker thread: they run in the
     // manager's thread, which runs an event loop while a job works, and the caller waits for them.
     int installedEffectRow(const QString &name, uint effectIndex);
@@ -216,12 +253,37 @@ private:
     // --- effect-list files: saving, reading and probing a generation's list, and clearing it ---------
     // (definitions in EffectManagerLists.cpp)
 public slots:
+    // The file is a file URL (or a local path). Each gives "Ok" or a translated error text; a save
+    // either replaces the file whole or leaves it as it was, and a read either replaces the marks of
+    // every row of the list or changes nothing.
+    QString saveEffectListToFile(const QString &fileName, uchar generation);
+    // A ".lst" file is an old INI list of generation 1; any other file is JSON and goes to the list
+    // of the generation it names (or `generation` when it names none).
+    QString readEffectListFromFile(const QString &fileName, uchar generation);
+    // 1 or 2, the generation of the list the file holds; 0 when it cannot tell.
+    uchar effectListFileGeneration(const QString &fileName);
     // Clears the generation's list. In normal mode, for the current generation and NoneAction, it only
     // unchecks the visible, unlocked effects and keeps what was read from the pedal. Callable from a
     // device job's worker thread: the change is handed to the manager's thread, which must run an
     // event loop meanwhile.
     void clearEffectList(uchar generation, EffectManager::Action effectAction);
 
+public:
+    // The two readers behind readEffectListFromFile: a JSON list into the list of `generation` (a list
+    // of the other generation is refused), and an old INI list into the generation-1 list.
+    QString readEffectListJson(const QString &fileName, uchar generation);
+    QString readEffectListLst(const QString &fileName);
+    // Whether an entry of a list file is an object with the booleans "Checked" and "Locked".
+    static bool isValidEffectListEntry(const QJsonValue &entry);
+    // The effect names of the old INI lists, whose keys 1 to 234 stand for them in this order.
+    static QStringList legacyListNames();
+
 private:
+    // The marks that a list file gives one row.
+    struct ListEntry;
+    // Replaces the marks of every row of the generation's list by the entries (one per row).
+    QString applyEffectList(uchar generation, const QVector<ListEntry> &entries);
     void clearEffectListHere(uchar generation, EffectManager::Action effectAction);
+
+    const QStringList m_legacyListNames = legacyListNames();
 };

@@ -187,7 +187,7 @@ DeviceManager::DeviceNumber Midi::identifyDevice(unsigned inputIndex, unsigned o
         log(QStringLiteral("device port not open") + QLatin1Char('\n'));
         return DeviceManager::UnknownDevice;
     }
-    // The first answer may be a stale message of an earlier exchange; the second is the one examined.
+    // The pedal is asked twice and the second answer is the one examined.
     m_outMessage = DeviceDefs::sysexIdentityRequest;
     sendMessage(&m_outMessage);
     bool answered = waitForMessage();

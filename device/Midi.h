@@ -62,7 +62,12 @@ public:
     QString closeDevice();
     void closePorts();
     QString firmwareVersion() const { return m_fwVersion; }
+    // Sends a whole message; whatever is still queued on the input is dropped first, as it can only
+    // belong to an exchange that has ended.
     QString sendMessage(const Message *message);
+    // Waits for the reply to the last request: up to `pollCount` polls `pollIntervalMs` apart. Real-time
+    // bytes and system-exclusive messages of another maker or device are passed over; anything else is
+    // the reply.
     bool waitForMessage();
     // The message the last wait took from the queue; empty after a wait that found none.
     const Message &inMessage() const { return m_inMessage; }
@@ -186,6 +191,14 @@ private:
     QString requireMode(int wanted, const QString &otherwise);
     // The names of the input ports, or of the output ports.
     QStringList portNames(bool inputs);
+    // Empties the input queue before a request: what is queued then answers an exchange that has ended.
+    // Each dropped message goes to the debug log.
+    void dropQueuedMessages();
+    // Takes the oldest queued message into `message`; false when none is queued.
+    bool takeQueuedMessage(Message &message);
+    // A message that answers no request of this connection: a real-time byte (clock, active sensing, …)
+    // or a system-exclusive message of another maker or another device than the last request addressed.
+    bool isStray(const Message &message) const;
     // Puts `request` into the request buffer and sends it; the library's text when sending failed.
     QString sendRequest(const Message &request);
     // Sends `request`, pauses `pauseMs` and waits for the reply; false without one.
@@ -234,6 +247,17 @@ private:
 
     Message m_outMessage;
     Message m_inMessage;
+    // Who the last system-exclusive request addressed, and so who sends its reply: the maker byte (52h
+    // for the pedal's own commands, 7Eh for the universal identity exchange) and the device byte (the
+    // model id at byte 3, or the universal device number at byte 2). Any sender before the first request.
+    struct ReplySender
+    {
+        bool known = false;
+        unsigned char maker = 0;
+        std::size_t deviceByte = 0;
+        unsigned char device = 0;
+    };
+    ReplySender m_replySender;
     QString m_fwVersion;
     std::unique_ptr<MidiPorts> m_ports;
     MidiClock *m_clock;

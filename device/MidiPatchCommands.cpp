@@ -7,8 +7,11 @@
 namespace {
 constexpr int patchStepPauseMs = 100;
 constexpr int programRestorePauseMs = 200;
-// The pedal answers the program-number request with three messages; the last is its program change.
+// The pedal answers the program-number request with three messages, its bank select (two control
+// changes) and then its program change, which alone carries the number. One it sends twice is one more.
 constexpr int programNumberReplies = 3;
+constexpr int programNumberAnswerLimit = 2 * programNumberReplies;
+constexpr unsigned char programChangeStatus = 0xC0;
 
 Midi::Message programChangeTo(int program)
 {
@@ -30,11 +33,15 @@ QString Midi::saveCurrentPatch(int &programNumber, Message &patchData)
 
     m_outMessage = addressed(DeviceDefs::sysexProgramNumberRequest, *id);
     sendMessage(&m_outMessage);
-    for (int i = 0; i < programNumberReplies; ++i) {
-        if (!waitForMessage())
+    // The number is read from the program change, wherever it comes among the answers: a repeated bank
+    // select must not be taken for it.
+    for (int answers = 1;; ++answers) {
+        if (answers > programNumberAnswerLimit || !waitForMessage())
             return tr("Error requesting current patch number");
+        if (m_inMessage.front() == programChangeStatus)
+            break;
     }
-    // A third answer too short to hold a program number is no answer.
+    // A program change too short to hold a program number is no answer.
     if (m_inMessage.size() < 2)
         return tr("Error requesting current patch number");
     programNumber = m_inMessage[1];

@@ -12,6 +12,16 @@ namespace {
 const QString inputPortName = QStringLiteral("RtMidi Input");
 const QString outputPortName = QStringLiteral("RtMidi Output");
 const QString pedalPortPrefix = QStringLiteral("ZOOM");
+
+constexpr unsigned char sysexStart = 0xF0;
+constexpr unsigned char universalNonRealTime = 0x7E;
+constexpr unsigned char universalRealTime = 0x7F;
+// Clock, start, continue, stop, active sensing and reset: single bytes that may come at any time.
+constexpr unsigned char firstRealTimeByte = 0xF8;
+// A reply names its sender in its first bytes: F0 7E device for a universal message, F0 maker 00 model
+// for the pedal's own.
+constexpr std::size_t universalDeviceByte = 2;
+constexpr std::size_t vendorDeviceByte = 3;
 } // namespace
 
 void Midi::log(const QString &text) const
@@ -103,12 +113,55 @@ QString Midi::sendMessage(const Message *message)
 {
     if (!message || message->empty())
         return resultOk;
+    dropQueuedMessages();
+    if (message->front() == sysexStart && message->size() > 1) {
+        const unsigned char maker = message->at(1);
+        const bool universal = maker == universalNonRealTime || maker == universalRealTime;
+        const std::size_t deviceByte = universal ? universalDeviceByte : vendorDeviceByte;
+        m_replySender.known = message->size() > deviceByte;
+        m_replySender.maker = maker;
+        m_replySender.deviceByte = deviceByte;
+        m_replySender.device = m_replySender.known ? message->at(deviceByte) : 0;
+    }
     try {
         m_ports->send(*message);
     } catch (const MidiPorts::Error &error) {
         return error.text();
     }
     return resultOk;
+}
+
+void Midi::dropQueuedMessages()
+{
+    if (!m_ports->unavailableText().isEmpty())
+        return;
+    Message stale;
+    while (takeQueuedMessage(stale))
+        log(QStringLiteral("stale message dropped before a request: ") + messageToText(stale));
+}
+
+bool Midi::takeQueuedMessage(Message &message)
+{
+    try {
+        m_ports->takeMessage(message);
+    } catch (const MidiPorts::Error &) {
+        message.clear();
+    }
+    return !message.empty();
+}
+
+bool Midi::isStray(const Message &message) const
+{
+    if (message.empty())
+        return false;
+    if (message.front() >= firstRealTimeByte)
+        return true;
+    if (message.front() != sysexStart || !m_replySender.known)
+        return false;
+    // Only the bytes the message has are compared: a cut reply of this pedal is still its reply.
+    const ReplySender &sender = m_replySender;
+    return (message.size() > 1 && message[1] != sender.maker) ||
+           (message.size() > sender.deviceByte && message[sender.deviceByte] != sender.device);
 }
 
 bool Midi::waitForMessage()
@@ -118,14 +171,15 @@ bool Midi::waitForMessage()
         return false;
     for (int poll = 0; poll < pollCount; ++poll) {
         m_clock->sleep(pollIntervalMs);
-        try {
-            m_ports->takeMessage(m_inMessage);
-        } catch (const MidiPorts::Error &) {
-            m_inMessage.clear();
+        // Messages that answer nothing are passed over within the same poll.
+        while (takeQueuedMessage(m_inMessage)) {
+            if (!isStray(m_inMessage))
+                return true;
+            log(QStringLiteral("stray message skipped while waiting for a reply: ") +
+                messageToText(m_inMessage));
         }
-        if (!m_inMessage.empty())
-            return true;
     }
+    m_inMessage.clear();
     return false;
 }
 

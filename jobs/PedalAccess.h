@@ -1,11 +1,12 @@
 #pragma once
 
+#include "device/MidiPorts.h"
+
 #include <functional>
 #include <memory>
 
 class Midi;
 class MidiClock;
-class MidiPorts;
 class QObject;
 
 // How a device worker reaches the pedal: the MIDI ports its Midi object opens and the clock of the

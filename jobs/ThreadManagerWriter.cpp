@@ -19,13 +19,16 @@ QString ThreadManager::clearAllEffectsGen2()
 
 QString ThreadManager::runEffectsWriterJob(bool clearAll)
 {
-    EffectManager *manager = EffectManager::instance();
-    EffectModel *model = manager->effectModel();
+    EffectManager *manager = nullptr;
+    EffectModel *model = nullptr;
     std::shared_ptr<const EffectsWriter::Outcome> outcome;
     const QString result = runDeviceJob<EffectsWriter>(
         clearAll ? QStringLiteral("clearing all effects") : QStringLiteral("writing effects"), m_writerThread,
         m_writer, writeEffectsIntervalMs,
         [&] {
+            // Only once the pedal is ours: a refused call touches nothing.
+            manager = EffectManager::instance();
+            model = manager->effectModel();
             auto *writer = new EffectsWriter(m_pedalAccess);
             EffectsWriter::Snapshot snapshot =
                 EffectsWriter::takeSnapshot(clearAll ? nullptr : model, manager);

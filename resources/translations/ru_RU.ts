@@ -7,6 +7,82 @@
         <source>Other</source>
         <translation>Другие</translation>
     </message>
+    <message>
+        <source>Error: file does not exist or permission denied</source>
+        <translation>Ошибка: файл не существует или нет доступа</translation>
+    </message>
+    <message>
+        <source>Invalid JSON file format</source>
+        <translation>Неверный формат файла JSON</translation>
+    </message>
+    <message>
+        <source>File format error: root must be an object</source>
+        <translation>Ошибка формата файла: корневой элемент должен быть объектом</translation>
+    </message>
+    <message>
+        <source>Effect %1 (%2) cannot be uniquely identified for device %3</source>
+        <translation>Эффект %1 (%2) не удаётся однозначно определить для устройства %3</translation>
+    </message>
+    <message>
+        <source>Cannot save an effect list for an incompatible device</source>
+        <translation>Невозможно сохранить список эффектов для несовместимого устройства</translation>
+    </message>
+    <message>
+        <source>Error: file not open or not created</source>
+        <translation>Ошибка: файл не открыт или не создан</translation>
+    </message>
+    <message>
+        <source>Error writing file: %1</source>
+        <translation>Ошибка записи файла: %1</translation>
+    </message>
+    <message>
+        <source>Error saving file: %1</source>
+        <translation>Ошибка сохранения файла: %1</translation>
+    </message>
+    <message>
+        <source>File format error: version is not supported</source>
+        <translation>Ошибка формата файла: версия не поддерживается</translation>
+    </message>
+    <message>
+        <source>File format error: ZdlVersion not supported</source>
+        <translation>Ошибка формата файла: ZdlVersion не поддерживается</translation>
+    </message>
+    <message>
+        <source>File format error: EffectGeneration not supported</source>
+        <translation>Ошибка формата файла: EffectGeneration не поддерживается</translation>
+    </message>
+    <message>
+        <source>The file contains a list of generation %1 effects, but the selected device uses generation %2 effects</source>
+        <translation>Файл содержит список эффектов поколения %1, а выбранное устройство использует эффекты поколения %2</translation>
+    </message>
+    <message>
+        <source>File format error: invalid Effects section</source>
+        <translation>Ошибка формата файла: неверный раздел Effects</translation>
+    </message>
+    <message>
+        <source>File format error: invalid effect entry</source>
+        <translation>Ошибка формата файла: неверная запись эффекта</translation>
+    </message>
+    <message>
+        <source>Ambiguous legacy effect name: %1</source>
+        <translation>Неоднозначное устаревшее имя эффекта: %1</translation>
+    </message>
+    <message>
+        <source>File format error: unknown or incompatible device: %1</source>
+        <translation>Ошибка формата файла: неизвестное или несовместимое устройство: %1</translation>
+    </message>
+    <message>
+        <source>File format error: invalid effect index</source>
+        <translation>Ошибка формата файла: неверный индекс эффекта</translation>
+    </message>
+    <message>
+        <source>File format error: duplicate logical effect: %1</source>
+        <translation>Ошибка формата файла: повторяющийся эффект: %1</translation>
+    </message>
+    <message>
+        <source>Error reading LST file</source>
+        <translation>Ошибка чтения файла LST</translation>
+    </message>
 </context>
 <context>
     <name>EffectModel</name>
@@ -617,6 +693,10 @@ Current file: %2</source>
     <message>
         <source>Checking installed effects</source>
         <translation>Проверка установленных эффектов</translation>
+    </message>
+    <message>
+        <source>The effect list is not available</source>
+        <translation>Список эффектов недоступен</translation>
     </message>
 </context>
 <context>

@@ -2,17 +2,25 @@
 // so the program's real MIDI layer can find and identify it.
 //
 //   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
+//                          [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]
 //                          [--file-from NAME=PATH]... [--files-dump FOLDER]
 //
 // MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
-// before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal.
+// before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal, and
+// "reply-fault KIND" its reply fault.
 // With --flash-dump it writes the pedal's whole flash to FILE once its ports are closed. Each --file puts
 // a file of that many bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system.
+// --active-sensing sends an active-sensing byte every MS milliseconds, as a real pedal does. --reply-fault
+// spoils every reply: "active-sensing" (an active-sensing byte just before it), "active-sensing-run" (a run
+// of them), "repeated" (sent twice), "late" (sent after the reply wait has given up), or "none".
+// --files-from DIR puts the files of a folder written by PedalInstallation::saveFolder there (a realistic
+// installation from the sample catalogue).
 // Each --file-from puts a file with the content of the local file PATH there; with --files-dump every file
 // of the pedal's file system is written into FOLDER once its ports are closed, with a list "files.txt" of
 // their names in the pedal's order.
 
+#include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
 
@@ -31,6 +39,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +68,23 @@ template <typename T> std::unique_ptr<T> createMidi(const std::string &clientNam
     return nullptr;
 }
 
+bool replyFaultNamed(const std::string &name, SimulatedPedal::ReplyFault &fault)
+{
+    using Fault = SimulatedPedal::ReplyFault;
+    const std::pair<const char *, Fault> names[] = {{"none", Fault::None},
+                                                    {"active-sensing", Fault::ActiveSensing},
+                                                    {"active-sensing-run", Fault::ActiveSensingRun},
+                                                    {"repeated", Fault::Repeated},
+                                                    {"late", Fault::Late}};
+    for (const auto &entry : names) {
+        if (name == entry.first) {
+            fault = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Commands
 {
     std::mutex mutex;
@@ -83,7 +109,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n");
+            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n"
+            "                              [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -95,11 +122,27 @@ int main(int argc, char **argv)
     QString flashDump;
     QString filesDump;
     QVector<PedalFileSystem::File> files;
+    int sensingMs = 0;
+    SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
+    QString filesFrom;
     for (int i = 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "--update") {
+        if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
+            sensingMs = QString::fromLocal8Bit(argv[++i]).toInt();
+            if (sensingMs <= 0) {
+                std::fprintf(stderr, "bad --active-sensing argument: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (std::string(argv[i]) == "--reply-fault" && i + 1 < argc) {
+            if (!replyFaultNamed(argv[++i], replyFault)) {
+                std::fprintf(stderr, "unknown reply fault: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (std::string(argv[i]) == "--update") {
             update = true;
         } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
             flashDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--files-from" && i + 1 < argc) {
+            filesFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
             const QString file = QString::fromLocal8Bit(argv[++i]);
             bool sized = false;
@@ -125,6 +168,12 @@ int main(int argc, char **argv)
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
     for (const PedalFileSystem::File &file : files)
         pedal.fileSystem().addFile(file.name, file.data);
+    if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {
+        std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
+        return 2;
+    }
+    pedal.setActiveSensingInterval(sensingMs);
+    pedal.setReplyFault(replyFault);
 
     std::signal(SIGTERM, requestQuit);
     std::signal(SIGINT, requestQuit);
@@ -159,6 +208,9 @@ int main(int argc, char **argv)
                                                             : SimulatedPedal::Mode::Normal);
                     else if (line == "mute" || line == "unmute")
                         pedal.setNoReply(line == "mute");
+                    else if (line.rfind("reply-fault ", 0) == 0 &&
+                             replyFaultNamed(line.substr(12), replyFault))
+                        pedal.setReplyFault(replyFault);
                 }
                 commands.lines.clear();
             }

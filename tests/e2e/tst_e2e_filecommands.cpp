@@ -42,13 +42,17 @@ void TestE2eFileCommands::initTestCase()
 
 void TestE2eFileCommands::fileRoundTrip()
 {
-    // Plugged in and out again: the JACK back end's teardown shows its races only now and then.
+    // Plugged in and out again: the JACK back end's teardown shows its races only now and then. In the
+    // second round the pedal sends active sensing, as real ones do: every 300 ms, and just before each
+    // reply, so that some always come while a reply is awaited.
     for (int round = 0; round < 2; ++round) {
+        QStringList options = {QStringLiteral("--file"), QStringLiteral("FLST_SEQ.ZT2:78"),
+                               QStringLiteral("--file"), QStringLiteral("EFFECT.ZD2:5000")};
+        if (round == 1)
+            options << QStringLiteral("--active-sensing") << QStringLiteral("300")
+                    << QStringLiteral("--reply-fault") << QStringLiteral("active-sensing");
         PedalEmulatorProcess pedal;
-        QCOMPARE(pedal.start(QStringLiteral("G1 Four"), false,
-                             {QStringLiteral("--file"), QStringLiteral("FLST_SEQ.ZT2:78"),
-                              QStringLiteral("--file"), QStringLiteral("EFFECT.ZD2:5000")}),
-                 QString());
+        QCOMPARE(pedal.start(QStringLiteral("G1 Four"), false, options), QString());
         Midi midi;
         // The emulator's ports may take a moment to show in the port list.
         QString opened;

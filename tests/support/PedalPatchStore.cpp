@@ -34,7 +34,7 @@ bool PedalPatchStore::handle(const Message &command, quint8 id, QVector<Message>
         return true;
     }
     if (command.size() == 6 && kind == patchDataRequest) {
-        if (m_answersPatchRequest) {
+        if (m_answersPatchRequest && takePatchRequestLocked()) {
             Message message = DeviceDefs::sysexPatchDataHeader;
             message[DeviceDefs::modelIdByte] = id;
             const Message packed = patchLocked(m_program);
@@ -45,7 +45,7 @@ bool PedalPatchStore::handle(const Message &command, quint8 id, QVector<Message>
         return true;
     }
     if (kind == patchData) {
-        m_patches.insert(m_program, Message(command.begin() + patchHeaderSize, command.end() - 1));
+        m_patches.insert(m_program, keptPatchLocked(Message(command.begin() + patchHeaderSize, command.end() - 1)));
         return true;
     }
     return false;

@@ -252,7 +252,48 @@ void SimulatedPedal::replyAll(const QVector<Message> &messages)
 
 void SimulatedPedal::reply(const Message &message)
 {
-    m_pending.push_back({m_now + m_replyDelay, message});
+    queueReply(m_now + m_replyDelay, message);
+}
+
+void SimulatedPedal::setReplyFault(ReplyFault fault, int first, int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replyFault = fault;
+    m_faultFirst = first;
+    m_faultCount = count;
+    m_repliesSinceFault = 0;
+}
+
+void SimulatedPedal::setActiveSensingInterval(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sensingInterval = ms;
+    m_nextSensing = m_now + ms;
+}
+
+void SimulatedPedal::queueReply(qint64 due, const Message &message)
+{
+    const int index = m_repliesSinceFault++;
+    const bool spoiled = index >= m_faultFirst && (m_faultCount < 0 || index < m_faultFirst + m_faultCount);
+    const Message activeSensing = {0xFE};
+    switch (spoiled ? m_replyFault : ReplyFault::None) {
+    case ReplyFault::ActiveSensingRun:
+        for (int i = 1; i < activeSensingRun; ++i)
+            m_pending.push_back({due, activeSensing});
+        Q_FALLTHROUGH();
+    case ReplyFault::ActiveSensing:
+        m_pending.push_back({due, activeSensing});
+        break;
+    case ReplyFault::Repeated:
+        m_pending.push_back({due, message});
+        break;
+    case ReplyFault::Late:
+        due += lateReplyMs;
+        break;
+    case ReplyFault::None:
+        break;
+    }
+    m_pending.push_back({due, message});
 }
 
 quint32 SimulatedPedal::replyChecksum(const QByteArray &data) const
@@ -271,7 +312,16 @@ SimulatedPedal::Message SimulatedPedal::addressed(const Message &templ) const
 bool SimulatedPedal::takeReply(qint64 now, Message &reply)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_disconnected || m_pending.empty() || m_pending.front().due > now)
+    if (m_disconnected)
+        return false;
+    // The idle pedal's active sensing goes out between its replies.
+    if (m_sensingInterval > 0 && m_nextSensing <= now &&
+        (m_pending.empty() || m_pending.front().due > m_nextSensing)) {
+        reply = {0xFE};
+        m_nextSensing = std::max(m_nextSensing + m_sensingInterval, now);
+        return true;
+    }
+    if (m_pending.empty() || m_pending.front().due > now)
         return false;
     reply = m_pending.front().message;
     m_pending.pop_front();

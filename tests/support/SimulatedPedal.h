@@ -66,6 +66,27 @@ public:
     void setModeReply(const Message &reply);
     bool isDisconnected() const;
 
+    // What a real pedal's output carries besides its replies. One fault at a time; it spoils `count`
+    // replies (-1: every one) from the `first`-th the pedal sends after the switch (0: the next).
+    enum class ReplyFault
+    {
+        None,
+        // One active-sensing byte (FE) goes out just before the reply, while the reply is awaited.
+        ActiveSensing,
+        // A run of `activeSensingRun` of them.
+        ActiveSensingRun,
+        // The reply goes out twice.
+        Repeated,
+        // The reply goes out `lateReplyMs` after it was due: after the reply wait has given up. Replies
+        // the pedal sends after it queue behind it, as on the cable.
+        Late
+    };
+    static constexpr int activeSensingRun = 8;
+    static constexpr int lateReplyMs = 3000;
+    void setReplyFault(ReplyFault fault, int first = 0, int count = -1);
+    // One active-sensing byte every `ms` (0 never), as a real pedal keeps sending while it is idle.
+    void setActiveSensingInterval(int ms);
+
     // Every message received, in order.
     QVector<Message> commandLog() const;
     void clearCommandLog();
@@ -106,6 +127,8 @@ private:
     }
     void handleModeQuery();
     void handlePcMode(bool on);
+    // Queues one reply with the reply fault, if one spoils it.
+    void queueReply(qint64 due, const Message &message);
 
     // --- first-generation patch store (members)
 public:
@@ -144,6 +167,12 @@ private:
     bool m_disconnected = false;
     int m_disconnectAfter = -1;
     int m_replyDelay = 0;
+    ReplyFault m_replyFault = ReplyFault::None;
+    int m_faultFirst = 0;
+    int m_faultCount = -1;
+    int m_repliesSinceFault = 0;
+    int m_sensingInterval = 0;
+    qint64 m_nextSensing = 0;
     qint64 m_now = 0;
     QVector<Message> m_identityReplies;
     Message m_modeReply;

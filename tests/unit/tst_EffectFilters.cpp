@@ -21,13 +21,9 @@
 
 namespace {
 
-// namesIn() comes from the shared test support.
 QStringList filterNamesIn(const QAbstractItemModel *model)
 {
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->data(model->index(row, 0), FilterModel::NameRole).toString());
-    return names;
+    return valuesIn(model, FilterModel::NameRole);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// The effect lists of the manager over tiny catalogues of both generations: clearing a list (also from
-// a device job's worker thread).
+// The effect lists of the manager over tiny catalogues of both generations: saving and reading list
+// files of every version (JSON 1.0, 2.0, 3.0 and the old INI lists), probing a file's generation, and
+// clearing a list (also from a device job's worker thread).
 #include "support/EffectCatalogue.h"
-#include "support/LogTail.h"
+#include "support/SignalLog.h"
 
 #include "app/AppGlobalVariables.h"
 #include "catalogue/Effect.h"
@@ -9,11 +10,16 @@
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
 #include "catalogue/FilterModel.h"
+#include "device/DeviceDefs.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <QtTest>
 
 #include <atomic>
@@ -21,6 +27,28 @@
 #include <thread>
 
 namespace {
+
+// A row stands for its effect by the effect's first name: the shown name is that of the file chosen
+// for the current model, and two effects may share it.
+int rowOfEffect(const EffectModel *model, const QString &name)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->names(row).value(0) == name)
+            return row;
+    }
+    return -1;
+}
+
+// The effects whose role is true.
+QStringList effectsWhere(const EffectModel *model, int role)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, 0), role).toBool())
+            names.append(model->names(row).value(0));
+    }
+    return names;
+}
 
 const QString fixtures = QStringLiteral(KELVARA_FIXTURES_DIR "/lists/");
 
@@ -101,35 +129,58 @@ class tst_EffectLists : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
+
+    void saveAndOpenWithAnotherModelCurrent();
+    void savedEntries_data();
+    void savedEntries();
+    void saveRefusals_data();
+    void saveRefusals();
+    void uniquenessFailureKeepsTheOldFile();
+    void readFailuresChangeNothing_data();
+    void readFailuresChangeNothing();
+    void effectIndexValues_data();
+    void effectIndexValues();
+    void legacyJsonLists_data();
+    void legacyJsonLists();
+    void iniLists();
+    void fileGeneration_data();
+    void fileGeneration();
+    void listOfTheOtherGeneration();
+    void pedalStateAfterARead_data();
+    void pedalStateAfterARead();
+    void legacyListNames();
 
     void clearEffectList_data();
     void clearEffectList();
     void clearEffectListFromAWorkerThread();
 
 private:
+    // A file of the test's folder with that content, as the URL the file dialogs give.
+    QString fileWith(const QString &name, const QByteArray &content);
+    QString urlOf(const QString &name) const;
+    QByteArray contentOf(const QString &name) const;
+    // A generation-1 folder effect (not from the catalogue) with a file for the MS-50G.
+    int addFolderEffect();
+
     void watch(QAbstractItemModel *model);
     EffectModel *list(uchar generation) const { return m_manager->effectModel(generation); }
     QModelIndex rowOf(uchar generation, const QString &name) const
     {
-        return list(generation)->index(rowNamed(list(generation), name), 0);
+        return list(generation)->index(rowOfEffect(list(generation), name), 0);
     }
     void setMarks(uchar generation, const QString &name, bool checked, bool locked);
 
-    std::unique_ptr<LogTail> m_log;
+    std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<EffectManager> m_manager;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
-void tst_EffectLists::initTestCase()
-{
-    m_log = std::make_unique<LogTail>();
-}
-
 void tst_EffectLists::init()
 {
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
     setCurrentModel(DeviceManager::MS_50G, false);
     m_manager = std::make_unique<EffectManager>(catalogueFiles(fixtures));
     watch(list(1));
@@ -144,6 +195,7 @@ void tst_EffectLists::cleanup()
 {
     m_testers.clear();
     m_manager.reset();
+    m_folder.reset();
 }
 
 void tst_EffectLists::watch(QAbstractItemModel *model)
@@ -159,6 +211,488 @@ void tst_EffectLists::setMarks(uchar generation, const QString &name, bool check
     QVERIFY2(index.isValid(), qPrintable(name));
     list(generation)->setChecked(index, checked);
     list(generation)->setData(index, locked, EffectModel::LockedRole);
+}
+
+QString tst_EffectLists::urlOf(const QString &name) const
+{
+    return QUrl::fromLocalFile(m_folder->filePath(name)).toString();
+}
+
+QString tst_EffectLists::fileWith(const QString &name, const QByteArray &content)
+{
+    QFile file(m_folder->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return urlOf(name);
+}
+
+QByteArray tst_EffectLists::contentOf(const QString &name) const
+{
+    QFile file(m_folder->filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int tst_EffectLists::addFolderEffect()
+{
+    // The manager frees every row of its lists, this one too.
+    auto *file = new EffectFile();
+    file->setName(QStringLiteral("160 Comp"));
+    file->setFileName(QStringLiteral("/fx/160Comp.zdl"));
+    file->setEffectIndex(0x01000008);
+    file->setSupportedDevice(DeviceManager::MS_50G, 1, false, QString());
+    auto *effect = new Effect();
+    effect->setIsFromResource(false);
+    effect->setType(QStringLiteral("Dynamics"));
+    effect->setNames({QStringLiteral("Folder"), QStringLiteral("160 Comp")});
+    effect->setDevicesContain({QStringLiteral("From folder")});
+    effect->addEffectFile(file);
+    list(1)->addEffect(effect);
+    list(1)->recountAll();
+    return list(1)->rowCount() - 1;
+}
+
+// --- saving -----------------------------------------------------------------------------------------
+
+void tst_EffectLists::saveAndOpenWithAnotherModelCurrent()
+{
+    setCurrentModel(DeviceManager::MS_50G, false);
+    const int folderRow = addFolderEffect();
+    setMarks(1, QStringLiteral("160 Comp"), true, false);
+    setMarks(1, QStringLiteral("Delay"), false, true);
+    setMarks(1, QStringLiteral("Twin A"), true, true);
+    // Not saved: SuperB has no file for the MS-50G, folder effects are never saved.
+    setMarks(1, QStringLiteral("SuperB"), true, false);
+    list(1)->setChecked(list(1)->index(folderRow, 0), true);
+
+    QCOMPARE(m_manager->saveEffectListToFile(urlOf(QStringLiteral("list.kva")), 1), QStringLiteral("Ok"));
+    QFile expected(fixtures + QStringLiteral("saved-ms50g.kva"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(contentOf(QStringLiteral("list.kva")), expected.readAll());
+
+    // On the G1on the same effects carry other indexes; the file is matched by the MS-50G's.
+    setCurrentModel(DeviceManager::G1on, false);
+    m_manager->clearEffectList(1, EffectManager::NoneAction);
+    setMarks(1, QStringLiteral("BaPDLMnP"), true, true);
+    list(1)->setChecked(list(1)->index(folderRow, 0), true);
+    SignalLog signalLog(m_manager.get());
+    QCOMPARE(m_manager->readEffectListFromFile(urlOf(QStringLiteral("list.kva")), 2), QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(list(1), EffectModel::CheckedRole), QStringList({"160 Comp", "Twin A"}));
+    QCOMPARE(effectsWhere(list(1), EffectModel::LockedRole), QStringList({"Twin A", "Delay"}));
+    QCOMPARE(signalLog.names().mid(signalLog.names().size() - 2),
+             QStringList({"checkedEffectsPageSizeChanged", "filterLoadFromFile"}));
+    // The counters follow the marks read.
+    QCOMPARE(list(1)->checkedEffectsCount(), 1);
+}
+
+void tst_EffectLists::savedEntries_data()
+{
+    QTest::addColumn<DeviceManager::DeviceNumber>("current");
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QByteArray>("effects");
+
+    QTest::newRow("nothing marked") << DeviceManager::G3n << QStringList() << QByteArray("[\n    ]");
+    QTest::newRow("the file of the model") << DeviceManager::MS_50G_Plus << QStringList({"Dly"})
+                                           << QByteArray("[\n        {\n"
+                                                         "            \"Checked\": true,\n"
+                                                         "            \"Index\": " +
+                                                         QByteArray::number(0x08000120) +
+                                                         ",\n"
+                                                         "            \"Locked\": false,\n"
+                                                         "            \"Name\": \"DlyPlus\"\n"
+                                                         "        }\n    ]");
+}
+
+void tst_EffectLists::savedEntries()
+{
+    QFETCH(DeviceManager::DeviceNumber, current);
+    QFETCH(QStringList, checked);
+    QFETCH(QByteArray, effects);
+
+    setCurrentModel(current, false);
+    for (const QString &name : checked)
+        setMarks(2, name, true, false);
+    QCOMPARE(m_manager->saveEffectListToFile(urlOf(QStringLiteral("list.kva")), 2), QStringLiteral("Ok"));
+    const QByteArray device = DeviceDefs::deviceNameToNumber.key(current).toUtf8();
+    QCOMPARE(contentOf(QStringLiteral("list.kva")),
+             "{\n    \"Device\": \"" + device + "\",\n    \"EffectGeneration\": 2,\n    \"Effects\": " +
+                 effects + ",\n    \"FileVersion\": \"3.0\"\n}\n");
+}
+
+void tst_EffectLists::saveRefusals_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QString>("result");
+
+    const QString incompatible = QStringLiteral("Cannot save an effect list for an incompatible device");
+    const QString notOpened = QStringLiteral("Error: file not open or not created");
+    QTest::newRow("generation 0") << QStringLiteral("list.kva") << 0 << incompatible;
+    QTest::newRow("generation 3") << QStringLiteral("list.kva") << 3 << incompatible;
+    QTest::newRow("folder missing") << QStringLiteral("missing/list.kva") << 1 << notOpened;
+    QTest::newRow("not a file URL") << QStringLiteral("http://kelvara.example/list.kva") << 1 << notOpened;
+}
+
+void tst_EffectLists::saveRefusals()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, generation);
+    QFETCH(QString, result);
+
+    setMarks(1, QStringLiteral("160 Comp"), true, false);
+    const QString url = fileName.contains(QLatin1Char(':')) ? fileName : urlOf(fileName);
+    QCOMPARE(m_manager->saveEffectListToFile(url, uchar(generation)), result);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_EffectLists::uniquenessFailureKeepsTheOldFile()
+{
+    // On the G5n, DupB's file carries DupA's index.
+    const QByteArray old("an earlier list\n");
+    const QString url = fileWith(QStringLiteral("list.kva"), old);
+    setCurrentModel(DeviceManager::G5n, false);
+    setMarks(2, QStringLiteral("Cab"), true, false);
+    setMarks(2, QStringLiteral("DupB"), false, true);
+
+    QCOMPARE(m_manager->saveEffectListToFile(url, 2),
+             QStringLiteral("Effect DupB (0x07000010) cannot be uniquely identified for device G5n"));
+    QCOMPARE(contentOf(QStringLiteral("list.kva")), old);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"list.kva"}));
+}
+
+// --- reading ----------------------------------------------------------------------------------------
+
+void tst_EffectLists::readFailuresChangeNothing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("result");
+
+    const QByteArray v3 = R"("FileVersion": "3.0", "EffectGeneration": 1, "Device": "MS-50G")";
+    const auto list3 = [&](const QByteArray &effects) {
+        return "{" + v3 + R"(, "Effects": )" + effects + "}";
+    };
+    const QString entry = QStringLiteral("File format error: invalid effect entry");
+
+    QTest::newRow("no file") << QStringLiteral("missing.kva") << QByteArray()
+                             << QStringLiteral("Error: file does not exist or permission denied");
+    QTest::newRow("no INI file") << QStringLiteral("missing.lst") << QByteArray()
+                                 << QStringLiteral("Error: file does not exist or permission denied");
+    QTest::newRow("not JSON") << QStringLiteral("list.kva") << QByteArray("{\"FileVersion\": ")
+                              << QStringLiteral("Invalid JSON file format");
+    QTest::newRow("root array") << QStringLiteral("list.kva") << QByteArray("[]")
+                                << QStringLiteral("File format error: root must be an object");
+    QTest::newRow("version 4.0") << QStringLiteral("list.kva")
+                                 << QByteArray(R"({"FileVersion": "4.0", "EffectGeneration": 1})")
+                                 << QStringLiteral("File format error: version is not supported");
+    QTest::newRow("version as a number")
+        << QStringLiteral("list.kva") << QByteArray(R"({"FileVersion": 3, "EffectGeneration": 1})")
+        << QStringLiteral("File format error: version is not supported");
+    QTest::newRow("generation as text")
+        << QStringLiteral("list.kva") << QByteArray(R"({"FileVersion": "3.0", "EffectGeneration": "1"})")
+        << QStringLiteral("File format error: EffectGeneration not supported");
+    QTest::newRow("generation 3") << QStringLiteral("list.kva")
+                                  << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 3})")
+                                  << QStringLiteral("File format error: EffectGeneration not supported");
+    QTest::newRow("ZdlVersion as a number")
+        << QStringLiteral("list.kva") << QByteArray(R"({"FileVersion": "1.0", "ZdlVersion": 1})")
+        << QStringLiteral("File format error: ZdlVersion not supported");
+    QTest::newRow("Effects missing") << QStringLiteral("list.kva") << "{" + v3 + "}"
+                                     << QStringLiteral("File format error: invalid Effects section");
+    QTest::newRow("Effects of 3.0 an object") << QStringLiteral("list.kva") << list3("{}")
+                                              << QStringLiteral("File format error: invalid Effects section");
+    QTest::newRow("Effects of 2.0 an array")
+        << QStringLiteral("list.kva")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": []})")
+        << QStringLiteral("File format error: invalid Effects section");
+    QTest::newRow("entry without Locked")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": 16777224, "Name": "160 Comp", "Checked": true}])") << entry;
+    QTest::newRow("Checked as a number")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": 16777224, "Name": "160 Comp", "Checked": 1, "Locked": false}])") << entry;
+    QTest::newRow("entry not an object") << QStringLiteral("list.kva") << list3("[true]") << entry;
+    QTest::newRow("name missing") << QStringLiteral("list.kva")
+                                  << list3(R"([{"Index": 16777224, "Checked": true, "Locked": false}])")
+                                  << entry;
+    QTest::newRow("name empty")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": 16777224, "Name": "", "Checked": true, "Locked": false}])") << entry;
+    QTest::newRow("index as text")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": "16777224", "Name": "160 Comp", "Checked": true, "Locked": false}])") << entry;
+    QTest::newRow("legacy entry without Checked")
+        << QStringLiteral("list.kva")
+        << QByteArray(
+               R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": {"Nobody": {"Locked": true}}})")
+        << entry;
+    QTest::newRow("device of the other generation")
+        << QStringLiteral("list.kva")
+        << QByteArray(R"({"FileVersion": "3.0", "EffectGeneration": 1, "Device": "G3n", "Effects": []})")
+        << QStringLiteral("File format error: unknown or incompatible device: G3n");
+    QTest::newRow("unknown device")
+        << QStringLiteral("list.kva")
+        << QByteArray(R"({"FileVersion": "3.0", "EffectGeneration": 1, "Device": "MS-50", "Effects": []})")
+        << QStringLiteral("File format error: unknown or incompatible device: MS-50");
+    QTest::newRow("name of another row's file")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": 16777224, "Name": "Delay", "Checked": true, "Locked": false}])")
+        << QStringLiteral("Effect Delay (0x01000008) cannot be uniquely identified for device MS-50G");
+    QTest::newRow("folder index")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": 16449537, "Name": "160 Comp", "Checked": true, "Locked": false}])")
+        << QStringLiteral("Effect 160 Comp (0x00FB0001) cannot be uniquely identified for device MS-50G");
+    QTest::newRow("one effect twice")
+        << QStringLiteral("list.kva")
+        << list3(R"([{"Index": 100663312, "Name": "Twin", "Checked": true, "Locked": false},)"
+                 R"( {"Index": 16777224, "Name": "160 Comp", "Checked": true, "Locked": false},)"
+                 R"( {"Index": 100663312, "Name": "Twin", "Checked": false, "Locked": true}])")
+        << QStringLiteral("File format error: duplicate logical effect: Twin");
+    QTest::newRow("legacy name of two rows")
+        << QStringLiteral("list.kva")
+        << QByteArray(
+               R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": {)"
+               R"("160 Comp": {"Checked": true, "Locked": false}, "Twin": {"Checked": true, "Locked": false}}})")
+        << QStringLiteral("Ambiguous legacy effect name: Twin");
+    QTest::newRow("broken INI list") << QStringLiteral("list.lst") << QByteArray("[effects\n1=true\n")
+                                     << QStringLiteral("Error reading LST file");
+}
+
+void tst_EffectLists::readFailuresChangeNothing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, result);
+
+    setCurrentModel(DeviceManager::MS_50G, false);
+    setMarks(1, QStringLiteral("Delay"), true, true);
+    const QString url = content.isEmpty() ? urlOf(fileName) : fileWith(fileName, content);
+    SignalLog signalLog(m_manager.get());
+    SignalLog listSignals(list(1));
+    QSignalSpy rowsChanged(list(1), &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(m_manager->readEffectListFromFile(url, 1), result);
+    QCOMPARE(effectsWhere(list(1), EffectModel::CheckedRole), QStringList({"Delay"}));
+    QCOMPARE(effectsWhere(list(1), EffectModel::LockedRole), QStringList({"Delay"}));
+    QCOMPARE(signalLog.names(), QStringList());
+    QCOMPARE(listSignals.names(), QStringList());
+    QCOMPARE(rowsChanged.count(), 0);
+}
+
+void tst_EffectLists::effectIndexValues_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QString>("result");
+
+    const QString invalid = QStringLiteral("File format error: invalid effect index");
+    QTest::newRow("integral") << QByteArray("16777224") << QStringLiteral("Ok");
+    QTest::newRow("with a fraction of zero") << QByteArray("16777224.0") << QStringLiteral("Ok");
+    QTest::newRow("with an exponent") << QByteArray("1.6777224e7") << QStringLiteral("Ok");
+    QTest::newRow("fraction") << QByteArray("1.5") << invalid;
+    QTest::newRow("negative") << QByteArray("-1") << invalid;
+    // The largest index passes the check and then names no effect.
+    QTest::newRow("largest") << QByteArray("4294967295")
+                             << QStringLiteral(
+                                    "Effect 160 Comp (0xFFFFFFFF) cannot be uniquely identified for "
+                                    "device MS-50G");
+    QTest::newRow("beyond 32 bits") << QByteArray("4294967296") << invalid;
+    QTest::newRow("text") << QByteArray("\"16777224\"")
+                          << QStringLiteral("File format error: invalid effect entry");
+}
+
+void tst_EffectLists::effectIndexValues()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QString, result);
+
+    const QString url = fileWith(QStringLiteral("list.kva"),
+                                 R"({"FileVersion": "3.0", "EffectGeneration": 1.0, "Device": "MS-50G",)"
+                                 R"( "Effects": [{"Index": )" +
+                                     index + R"(, "Name": "160 Comp", "Checked": true, "Locked": true}]})");
+    QCOMPARE(m_manager->readEffectListFromFile(url, 1), result);
+    const QStringList marked = result == QLatin1String("Ok") ? QStringList({"160 Comp"}) : QStringList();
+    QCOMPARE(effectsWhere(list(1), EffectModel::CheckedRole), marked);
+    QCOMPARE(effectsWhere(list(1), EffectModel::LockedRole), marked);
+}
+
+void tst_EffectLists::legacyJsonLists_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QStringList>("locked");
+
+    QTest::newRow("1.0, names of no row ignored")
+        << QByteArray(
+               R"({"FileVersion": "1.0", "ZdlVersion": "1", "EffectGeneration": 2, "Effects": {)"
+               R"("160 Comp": {"Checked": true, "Locked": true}, "Nobody": {"Checked": true, "Locked": true},)"
+               R"("Comp+": {"Checked": false, "Locked": true}}})")
+        << 1 << QStringList({"160 Comp"}) << QStringList({"160 Comp", "Comp+"});
+    QTest::newRow("2.0 of generation 1, a name of two files of one row")
+        << QByteArray(
+               R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": {)"
+               R"("Delay": {"Checked": true, "Locked": false}, "SuperB": {"Checked": true, "Locked": false}}})")
+        << 1 << QStringList({"SuperB", "Delay"}) << QStringList();
+    // Only the names of ZD2 files marked -PLUS stand in the old lists.
+    QTest::newRow("2.0 of generation 2")
+        << QByteArray(
+               R"({"FileVersion": "2.0", "EffectGeneration": 2, "Effects": {)"
+               R"("DlyPlus": {"Checked": true, "Locked": true}, "Cab": {"Checked": true, "Locked": true}}})")
+        << 2 << QStringList({"Dly"}) << QStringList({"Dly"});
+}
+
+void tst_EffectLists::legacyJsonLists()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, generation);
+    QFETCH(QStringList, checked);
+    QFETCH(QStringList, locked);
+
+    setMarks(1, QStringLiteral("Twin B"), true, true);
+    setMarks(2, QStringLiteral("DupA"), true, true);
+    QCOMPARE(m_manager->readEffectListFromFile(fileWith(QStringLiteral("list.kva"), content), 0),
+             QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(list(uchar(generation)), EffectModel::CheckedRole), checked);
+    QCOMPARE(effectsWhere(list(uchar(generation)), EffectModel::LockedRole), locked);
+}
+
+void tst_EffectLists::iniLists()
+{
+    setCurrentModel(DeviceManager::MS_50G, false);
+    const int folderRow = addFolderEffect();
+    setMarks(1, QStringLiteral("Twin A"), true, true);
+    list(1)->setChecked(list(1)->index(folderRow, 0), true);
+    // 1 "160 Comp", 2 "Comp" (a second name of Comp+), 117 "SuperB", 234 "BaPDLMnP"; 174 "Delay" is
+    // missing. Any text but an empty one, "0" and "false" is true.
+    const QString url = fileWith(QStringLiteral("list.LST"),
+                                 "[effects]\n1=yes\n2=1\n117=true\n234=FALSE\n3=0\n4=\n[other]\n174=true\n");
+
+    SignalLog signalLog(m_manager.get());
+    QCOMPARE(m_manager->readEffectListFromFile(url, 2), QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(list(1), EffectModel::CheckedRole), QStringList({"160 Comp", "Comp+", "SuperB"}));
+    QCOMPARE(effectsWhere(list(1), EffectModel::LockedRole), QStringList());
+    QCOMPARE(signalLog.names().mid(signalLog.names().size() - 2),
+             QStringList({"checkedEffectsPageSizeChanged", "filterLoadFromFile"}));
+
+    // A name that ends in .lst before another suffix is a JSON list.
+    const QString json = fileWith(QStringLiteral("list.lst.kva"),
+                                  R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": {}})");
+    QCOMPARE(m_manager->readEffectListFromFile(json, 1), QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(list(1), EffectModel::CheckedRole), QStringList());
+}
+
+void tst_EffectLists::fileGeneration_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("generation");
+
+    QTest::newRow("INI list, even missing") << QStringLiteral("missing.Lst") << QByteArray() << 1;
+    QTest::newRow("missing") << QStringLiteral("missing.kva") << QByteArray() << 0;
+    QTest::newRow("not JSON") << QStringLiteral("list.kva") << QByteArray("[effects]\n1=true\n") << 0;
+    QTest::newRow("root array") << QStringLiteral("list.kva") << QByteArray("[2]") << 0;
+    QTest::newRow("1.0") << QStringLiteral("list.kva")
+                         << QByteArray(R"({"FileVersion": "1.0", "EffectGeneration": 2})") << 1;
+    QTest::newRow("3.0 of generation 2")
+        << QStringLiteral("list.kva") << QByteArray(R"({"FileVersion": "3.0", "EffectGeneration": 2.0})")
+        << 2;
+    QTest::newRow("any version of generation 1")
+        << QStringLiteral("list.kva") << QByteArray(R"({"FileVersion": "9", "EffectGeneration": 1})") << 1;
+    QTest::newRow("generation 3") << QStringLiteral("list.kva") << QByteArray(R"({"EffectGeneration": 3})")
+                                  << 0;
+    QTest::newRow("generation 1.5") << QStringLiteral("list.kva")
+                                    << QByteArray(R"({"EffectGeneration": 1.5})") << 0;
+    QTest::newRow("generation as text")
+        << QStringLiteral("list.kva") << QByteArray(R"({"EffectGeneration": "2"})") << 0;
+}
+
+void tst_EffectLists::fileGeneration()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(int, generation);
+
+    const QString url = content.isEmpty() ? urlOf(fileName) : fileWith(fileName, content);
+    QCOMPARE(int(m_manager->effectListFileGeneration(url)), generation);
+}
+
+void tst_EffectLists::listOfTheOtherGeneration()
+{
+    setCurrentModel(DeviceManager::MS_50G, false);
+    const QString url = fileWith(QStringLiteral("list.kva"),
+                                 R"({"FileVersion": "3.0", "EffectGeneration": 2, "Device": "G3n",)"
+                                 R"( "Effects": [{"Index": 117440528, "Name": "DupA", "Checked": true,)"
+                                 R"( "Locked": false}]})");
+    // The generation-2 list takes it, whatever generation the caller names; the current list stays.
+    SignalLog signalLog(m_manager.get());
+    QCOMPARE(m_manager->readEffectListFromFile(url, 1), QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(list(2), EffectModel::CheckedRole), QStringList({"DupA"}));
+    QCOMPARE(signalLog.names(), QStringList({"filterLoadFromFile"}));
+
+    // Asked for directly, the JSON reader refuses a list of the other generation.
+    QCOMPARE(m_manager->readEffectListJson(url, 1),
+             QStringLiteral("The file contains a list of generation 2 effects, but the selected device uses "
+                            "generation 1 effects"));
+}
+
+void tst_EffectLists::pedalStateAfterARead_data()
+{
+    QTest::addColumn<bool>("normalMode");
+
+    QTest::newRow("normal mode keeps the pedal's copies") << true;
+    QTest::newRow("update mode clears them") << false;
+}
+
+void tst_EffectLists::pedalStateAfterARead()
+{
+    QFETCH(bool, normalMode);
+
+    setCurrentModel(DeviceManager::G3n, normalMode);
+    EffectModel *model = list(2);
+    const int row = rowOf(2, QStringLiteral("DupA")).row();
+    // The same version as the catalogue's, in more pages: only a smaller file is on offer.
+    InstalledCopy installed = installedCopyOf(QStringLiteral("DupA"));
+    installed.versionUpdate = false;
+    installed.storeIn(model, row);
+    model->setData(model->index(row, 0), int(EffectManager::UpdateAction), EffectModel::ActionRole);
+    setMarks(2, QStringLiteral("DupA"), true, true);
+    const QString url = fileWith(QStringLiteral("list.kva"),
+                                 R"({"FileVersion": "3.0", "EffectGeneration": 2, "Device": "G3n",)"
+                                 R"( "Effects": [{"Index": 352321552, "Name": "Cab", "Checked": true,)"
+                                 R"( "Locked": true}]})");
+
+    QCOMPARE(m_manager->readEffectListFromFile(url, 2), QStringLiteral("Ok"));
+    QCOMPARE(effectsWhere(model, EffectModel::CheckedRole), QStringList({"Cab"}));
+    QCOMPARE(effectsWhere(model, EffectModel::LockedRole), QStringList({"Cab"}));
+    if (normalMode) {
+        QVERIFY(InstalledCopy::of(model, row) == installed);
+        // Installed and now unchecked: to be deleted by the next write.
+        QCOMPARE(model->data(model->index(row, 0), EffectModel::ActionRole).toInt(),
+                 int(EffectManager::DeleteAction));
+    } else {
+        QVERIFY(InstalledCopy::of(model, row) == InstalledCopy());
+        QCOMPARE(model->data(model->index(row, 0), EffectModel::ActionRole).toInt(),
+                 int(EffectManager::NoneAction));
+    }
+}
+
+void tst_EffectLists::legacyListNames()
+{
+    const QStringList names = EffectManager::legacyListNames();
+    QCOMPARE(names.size(), 234);
+    QCOMPARE(names.value(0), QStringLiteral("160 Comp"));
+    QCOMPARE(names.value(116), QStringLiteral("SuperB"));
+    QCOMPARE(names.value(233), QStringLiteral("BaPDLMnP"));
+    // The program's own generation-1 catalogue has an effect of every name.
+    EffectManager *program = EffectManager::instance();
+    EffectModel *model = program->effectModel(1);
+    QSet<QString> catalogueNames;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (const QString &name : model->names(row))
+            catalogueNames.insert(name);
+    }
+    for (const QString &name : names)
+        QVERIFY2(catalogueNames.contains(name), qPrintable(name));
 }
 
 // --- clearing ---------------------------------------------------------------------------------------
@@ -203,13 +737,13 @@ void tst_EffectLists::clearEffectList()
 
     if (keepsPedalState) {
         // Only the visible, unlocked effects are unchecked; the pedal's copy and the locks stay.
-        QCOMPARE(namesWhere(model, EffectModel::CheckedRole), QStringList({"Cab", "Dly", "DupB"}));
-        QCOMPARE(namesWhere(model, EffectModel::LockedRole), QStringList({"Dly", "DupB"}));
+        QCOMPARE(effectsWhere(model, EffectModel::CheckedRole), QStringList({"Cab", "Dly", "DupB"}));
+        QCOMPARE(effectsWhere(model, EffectModel::LockedRole), QStringList({"Dly", "DupB"}));
         QVERIFY(InstalledCopy::of(model, rowOf(2, QStringLiteral("DupA")).row()) == installed);
         return;
     }
-    QCOMPARE(namesWhere(model, EffectModel::CheckedRole), QStringList());
-    QCOMPARE(namesWhere(model, EffectModel::LockedRole), QStringList());
+    QCOMPARE(effectsWhere(model, EffectModel::CheckedRole), QStringList());
+    QCOMPARE(effectsWhere(model, EffectModel::LockedRole), QStringList());
     for (int row = 0; row < model->rowCount(); ++row) {
         QVERIFY(InstalledCopy::of(model, row) == InstalledCopy());
         QCOMPARE(model->data(model->index(row, 0), EffectModel::ActionRole).toInt(), int(action));
@@ -250,8 +784,8 @@ void tst_EffectLists::clearEffectListFromAWorkerThread()
 
     QVERIFY(inGui > 0);
     QCOMPARE(elsewhere.load(), 0);
-    QCOMPARE(namesWhere(model, EffectModel::CheckedRole), QStringList());
-    QCOMPARE(namesWhere(model, EffectModel::LockedRole), QStringList());
+    QCOMPARE(effectsWhere(model, EffectModel::CheckedRole), QStringList());
+    QCOMPARE(effectsWhere(model, EffectModel::LockedRole), QStringList());
     QVERIFY(InstalledCopy::of(model, rowOf(2, QStringLiteral("Cab")).row()) == InstalledCopy());
     QCOMPARE(model->data(rowOf(2, QStringLiteral("Cab")), EffectModel::ActionRole).toInt(),
              int(EffectManager::UndefinedAction));

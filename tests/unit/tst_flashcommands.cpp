@@ -336,7 +336,8 @@ void TestFlashCommands::replies_data()
         const QString name = QString::fromLatin1(row.operation);
         QTest::addRow("%s acknowledged", row.operation) << name << Fault::None << 0 << Midi::resultOk;
         QTest::addRow("%s: no reply", row.operation) << name << Fault::NoReply << 0 << row.timeout;
-        QTest::addRow("%s: another model's id", row.operation) << name << Fault::WrongAckId << 0 << row.error;
+        // Another model's acknowledgement is not this pedal's: the wait passes over it and ends empty.
+        QTest::addRow("%s: another model's id", row.operation) << name << Fault::WrongAckId << 0 << row.timeout;
         QTest::addRow("%s: refused", row.operation) << name << Fault::Refuse << 0 << row.error;
     }
     QTest::newRow("transferData: second block refused") << "transferData" << Fault::Refuse << 1 << writeError;

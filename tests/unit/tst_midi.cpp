@@ -1,3 +1,4 @@
+#include "support/LogTail.h"
 #include "support/MidiBytes.h"
 #include "support/SimulatedMidiSystem.h"
 #include "support/SimulatedPedal.h"
@@ -67,16 +68,21 @@ private slots:
     void openDeviceClosesAFailedPairBeforeTheNext();
     void openDeviceFailures();
     void openPortsRetriesThreeTimes();
-    void lateReplyIsTakenByTheNextWait();
-    void unsolicitedMessageIsTakenAsTheReply();
+    void lateReplyIsNotTakenByTheNextWait();
+    void strayMessagesAreNotReplies_data();
+    void strayMessagesAreNotReplies();
     void libraryUnavailable();
     void sendMessageOfNothingSendsNothing();
+
+private:
+    std::unique_ptr<LogTail> m_log;
 };
 
 void TestMidi::initTestCase()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
     QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
+    m_log = std::make_unique<LogTail>();
     QVERIFY(DeviceManager::instance()->device(DeviceManager::G1_Four));
 }
 
@@ -171,10 +177,9 @@ void TestMidi::modeChecks_data()
                                      << "SwitchToNormalMode"
                                      << "SwitchToUpdateMode"
                                      << "Device is in an unknown mode" << 2;
+    // Another model's message is no reply: the wait passes over it.
     QTest::newRow("another model's id")
-        << midiBytes({0xF0, 0x52, 0x00, 0x58, 0x00, 0x0B, 0xF7}) << "SwitchToNormalMode"
-        << "SwitchToUpdateMode"
-        << "Device is in an unknown mode" << 2;
+        << midiBytes({0xF0, 0x52, 0x00, 0x58, 0x00, 0x0B, 0xF7}) << timedOut << timedOut << timedOut << -1;
     QTest::newRow("truncated") << midiBytes({0xF0, 0x52}) << "SwitchToNormalMode"
                                << "SwitchToUpdateMode"
                                << "Device is in an unknown mode" << 2;
@@ -442,39 +447,93 @@ void TestMidi::openPortsRetriesThreeTimes()
     }
 }
 
-void TestMidi::lateReplyIsTakenByTheNextWait()
+void TestMidi::lateReplyIsNotTakenByTheNextWait()
 {
-    // No command empties the input queue before it sends: a reply that comes after its wait has ended is
-    // the answer the next command reads.
     Bench bench;
     SimulatedPedal pedal(DeviceManager::G1_Four);
     bench.system.plug(&pedal);
     QVERIFY(bench.midi->openPorts(0, 0));
+
+    // An identity reply that comes during the mode query's wait is not the mode reply.
     pedal.setReplyDelay(60 * 30 + 100);
     QCOMPARE(bench.midi->checkIdentity(), QString());
     pedal.setReplyDelay(0);
-    QCOMPARE(bench.midi->checkNormalMode(), QStringLiteral("SwitchToNormalMode"));
-    Message identity = bench.midi->inMessage();
-    QCOMPARE(int(identity.size()), 15);
-    QCOMPARE(int(identity.at(4)), 0x02);
-    // The mode reply of that check is still queued and answers the next one.
+    QCOMPARE(bench.midi->checkNormalMode(), QStringLiteral("ok"));
     int mode = -1;
     QCOMPARE(bench.midi->checkDeviceMode(mode), QStringLiteral("ok"));
     QCOMPARE(mode, 0);
+
+    // A mode reply that comes after its wait gave up is dropped before the next query: the pedal has
+    // changed its mode in between, and the next query reads the new one.
+    pedal.setReplyDelay(60 * 30 + 100);
+    QCOMPARE(bench.midi->checkNormalMode(), timedOut);
+    bench.clock.sleep(1000);
+    pedal.setReplyDelay(0);
+    pedal.setMode(Mode::Update);
+    QCOMPARE(bench.midi->checkUpdateMode(), QStringLiteral("ok"));
+    QCOMPARE(bench.midi->checkDeviceMode(mode), QStringLiteral("ok"));
+    QCOMPARE(mode, 1);
 }
 
-void TestMidi::unsolicitedMessageIsTakenAsTheReply()
+void TestMidi::strayMessagesAreNotReplies_data()
 {
+    QTest::addColumn<QVector<Message>>("before");
+    QTest::addColumn<QVector<Message>>("inside");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("log");
+    const Message sensing = midiBytes({0xFE});
+    const Message clockTick = midiBytes({0xF8});
+    const Message programChange = midiBytes({0xC0, 0x05});
+    const Message otherModel = midiBytes({0xF0, 0x52, 0x00, 0x58, 0x00, 0x00, 0xF7});
+    const Message otherMaker = midiBytes({0xF0, 0x41, 0x00, 110, 0x00, 0x00, 0xF7});
+    const QString dropped = QStringLiteral("stale message dropped before a request: ");
+    const QString skipped = QStringLiteral("stray message skipped while waiting for a reply: ");
+    const QString ok = QStringLiteral("ok");
+    QTest::newRow("a program change queued before the query")
+        << QVector<Message>{programChange} << QVector<Message>() << ok << 0
+        << QStringList{dropped + QStringLiteral("c0 05 ")};
+    QTest::newRow("active sensing and another model's reply queued before the query")
+        << QVector<Message>{sensing, otherModel} << QVector<Message>() << ok << 0
+        << QStringList{dropped + QStringLiteral("fe "), dropped + QStringLiteral("f0 52 00 58 00 00 f7 ")};
+    QTest::newRow("a run of active sensing inside the exchange")
+        << QVector<Message>() << QVector<Message>{sensing, sensing, sensing} << ok << 0
+        << QStringList{skipped + QStringLiteral("fe "), skipped + QStringLiteral("fe "),
+                       skipped + QStringLiteral("fe ")};
+    QTest::newRow("clock, another maker and another model inside the exchange")
+        << QVector<Message>() << QVector<Message>{clockTick, otherMaker, otherModel} << ok << 0
+        << QStringList{skipped + QStringLiteral("f8 "), skipped + QStringLiteral("f0 41 00 6e 00 00 f7 "),
+                       skipped + QStringLiteral("f0 52 00 58 00 00 f7 ")};
+    // Anything else that comes inside the exchange is the reply, as ever.
+    QTest::newRow("a program change inside the exchange")
+        << QVector<Message>() << QVector<Message>{programChange}
+        << QStringLiteral("Device is in an unknown mode") << 2 << QStringList();
+}
+
+void TestMidi::strayMessagesAreNotReplies()
+{
+    QFETCH(QVector<Message>, before);
+    QFETCH(QVector<Message>, inside);
+    QFETCH(QString, result);
+    QFETCH(int, mode);
+    QFETCH(QStringList, log);
     Bench bench;
     SimulatedPedal pedal(DeviceManager::G1_Four);
     bench.system.plug(&pedal);
     QVERIFY(bench.midi->openPorts(0, 0));
-    pedal.sendUnsolicited(midiBytes({0xC0, 0x05}), bench.clock.now());
-    int mode = -1;
-    QCOMPARE(bench.midi->checkDeviceMode(mode), QStringLiteral("Device is in an unknown mode"));
-    QCOMPARE(mode, 2);
-    QCOMPARE(bench.midi->checkDeviceMode(mode), QStringLiteral("ok"));
-    QCOMPARE(mode, 0);
+    for (const Message &message : before)
+        pedal.sendUnsolicited(message, bench.clock.now());
+    // Due one millisecond after the query goes out: they reach the queue while the reply is awaited.
+    for (const Message &message : inside)
+        pedal.sendUnsolicited(message, bench.clock.now() + 1);
+    m_log->take();
+    int found = -1;
+    QCOMPARE(bench.midi->checkDeviceMode(found), result);
+    QCOMPARE(found, mode);
+    QCOMPARE(m_log->take(), log);
+    // The next query on the same connection reads the pedal's own answer.
+    QCOMPARE(bench.midi->checkDeviceMode(found), QStringLiteral("ok"));
+    QCOMPARE(found, 0);
 }
 
 void TestMidi::libraryUnavailable()

@@ -453,7 +453,8 @@ void TestMidiFileCommands::fileListFailures_data()
     QTest::newRow("6 bytes") << "answer" << Command::FindFirst << 1
                              << midiBytes({0xF0, 0x52, 0x00, 0xFF, 0x60, 0xF7}) << invalid;
     QTest::newRow("without F7") << "answer" << Command::FindNext << 1 << noF7 << invalid;
-    QTest::newRow("another model's id") << "answer" << Command::FindFirst << 1 << otherModel << invalid;
+    // Another device's message is no reply: the wait passes over it and ends empty.
+    QTest::newRow("another model's id") << "answer" << Command::FindFirst << 1 << otherModel << noAnswer;
     QTest::newRow("neither entry nor end") << "answer" << Command::FindNext << 1 << unknownReply << invalid;
     QTest::newRow("35-byte entry") << "answer" << Command::FindNext << 1 << shortEntry << invalidEntry;
     QTest::newRow("entry of another command")
@@ -635,7 +636,7 @@ void TestMidiFileCommands::fileSize_data()
     QTest::newRow("35-byte entry") << 1 << shortEntry << invalid << 0 << 0;
     QTest::newRow("a next-entry reply") << 1 << nextEntry << invalid << 0 << 0;
     QTest::newRow("neither entry nor status") << 1 << otherReply << invalid << 0 << 0;
-    QTest::newRow("another maker") << 1 << otherMaker << invalid << 0 << 0;
+    QTest::newRow("another maker: no reply") << 1 << otherMaker << "No answer from device - Get File List" << 0 << 0;
     QTest::newRow("three bytes") << 1 << midiBytes({0xF0, 0x52, 0xF7}) << invalid << 0 << 0;
     QTest::newRow("a size no int holds") << 1 << entry(0x80000000u) << invalid << 0 << 0;
 }
@@ -925,8 +926,9 @@ void TestMidiFileCommands::pcMode()
     QCOMPARE(bench.midi->offPcMode(), ok);
     QVERIFY(!bench.pedal.isPcMode());
     QCOMPARE(bench.pedal.commandLog(), (QVector<Message>{toPedal({0x52, 0xF7}), toPedal({0x53, 0xF7})}));
-    // Any reply will do; none is a time-out.
-    bench.pedal.sendUnsolicited(midiBytes({0xC0, 0x01}), bench.clock.now());
+    // Any reply will do; none is a time-out. (A message queued before the request would be dropped; this
+    // one comes while the reply is awaited.)
+    bench.pedal.sendUnsolicited(midiBytes({0xC0, 0x01}), bench.clock.now() + 1);
     bench.pedal.setNoReply(true);
     QCOMPARE(bench.midi->onPcMode(), ok);
     QCOMPARE(bench.midi->onPcMode(), timedOut);

@@ -126,6 +126,10 @@ void TestPatchCommands::saveFailures_data()
     QTest::newRow("a third answer of one byte")
         << Messages({bank, bank, midiBytes({0xC0})}) << false << true << noProgramNumber << -1
         << Messages({editorOn, programRequest});
+    // Only the program change carries the number: three bank selects are no answer.
+    QTest::newRow("no program change among the answers")
+        << Messages({bank, bank, bank}) << false << true << noProgramNumber << -1
+        << Messages({editorOn, programRequest});
     QTest::newRow("a silent pedal") << Messages() << true << true << noProgramNumber << -1
                                     << Messages({editorOn, programRequest});
     QTest::newRow("no patch data") << Messages() << false << false << patchTimedOut << 5

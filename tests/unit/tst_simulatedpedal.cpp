@@ -11,6 +11,7 @@
 using Message = DeviceDefs::MidiMessage;
 using Mode = SimulatedPedal::Mode;
 Q_DECLARE_METATYPE(DeviceManager::DeviceNumber)
+Q_DECLARE_METATYPE(SimulatedPedal::ReplyFault)
 
 namespace {
 QVector<Message> converse(SimulatedPedal &pedal, const Message &request, qint64 now = 0)
@@ -56,6 +57,9 @@ private slots:
     void pcMode();
     void commandsForAnotherModelAreIgnored();
     void faults();
+    void replyFaults_data();
+    void replyFaults();
+    void activeSensingWhileIdle();
     void extensionRepliesWithChecksum();
     void portsFollowPluggingAndFaults();
 };
@@ -161,6 +165,75 @@ void TestSimulatedPedal::faults()
     QVERIFY(pedal.isDisconnected());
     QCOMPARE(converse(pedal, request).size(), 0);
     QCOMPARE(pedal.commandLog().size(), 2 + 2 + 1);
+}
+
+void TestSimulatedPedal::replyFaults_data()
+{
+    using Fault = SimulatedPedal::ReplyFault;
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    // What three mode queries, one each 10 ms, bring by 100 ms, and what comes only later.
+    QTest::addColumn<QStringList>("byTheWaits");
+    QTest::addColumn<QStringList>("later");
+    const QString mode = QStringLiteral("mode");
+    const QString fe = QStringLiteral("fe");
+    QStringList run;
+    for (int i = 0; i < SimulatedPedal::activeSensingRun; ++i)
+        run << fe;
+    QTest::newRow("none") << Fault::None << 0 << -1 << QStringList{mode, mode, mode} << QStringList();
+    QTest::newRow("active sensing before every reply")
+        << Fault::ActiveSensing << 0 << -1 << QStringList{fe, mode, fe, mode, fe, mode} << QStringList();
+    QTest::newRow("a run before the second reply")
+        << Fault::ActiveSensingRun << 1 << 1 << QStringList{mode} + run + QStringList{mode, mode}
+        << QStringList();
+    QTest::newRow("the last two replies twice")
+        << Fault::Repeated << 1 << -1 << QStringList{mode, mode, mode, mode, mode} << QStringList();
+    // The late reply holds back the ones after it, as on a cable.
+    QTest::newRow("the second reply late")
+        << Fault::Late << 1 << 1 << QStringList{mode} << QStringList{mode, mode};
+}
+
+void TestSimulatedPedal::replyFaults()
+{
+    QFETCH(SimulatedPedal::ReplyFault, fault);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QStringList, byTheWaits);
+    QFETCH(QStringList, later);
+    SimulatedPedal pedal(DeviceManager::G1_Four);
+    pedal.setReplyFault(fault, first, count);
+    const Message query = midiBytes({0xF0, 0x52, 0x00, 110, 0x01, 0xF7});
+    for (int i = 0; i < 3; ++i)
+        pedal.receive(query, 10 * i);
+    const auto takeAll = [&pedal](qint64 now) {
+        QStringList taken;
+        Message reply;
+        while (pedal.takeReply(now, reply))
+            taken << (reply.size() == 1 ? QStringLiteral("fe") : QStringLiteral("mode"));
+        return taken;
+    };
+    QCOMPARE(takeAll(100), byTheWaits);
+    QCOMPARE(takeAll(20 + SimulatedPedal::lateReplyMs), later);
+}
+
+void TestSimulatedPedal::activeSensingWhileIdle()
+{
+    SimulatedPedal pedal(DeviceManager::G1_Four);
+    pedal.setActiveSensingInterval(300);
+    Message reply;
+    QVERIFY(!pedal.takeReply(299, reply));
+    QVERIFY(pedal.takeReply(300, reply));
+    QCOMPARE(reply, midiBytes({0xFE}));
+    QVERIFY(!pedal.takeReply(599, reply));
+    // A reply due before the next byte goes first.
+    pedal.receive(DeviceDefs::sysexIdentityRequest, 500);
+    QVERIFY(pedal.takeReply(600, reply));
+    QCOMPARE(int(reply.size()), 15);
+    QVERIFY(pedal.takeReply(600, reply));
+    QCOMPARE(reply, midiBytes({0xFE}));
+    pedal.setActiveSensingInterval(0);
+    QVERIFY(!pedal.takeReply(5000, reply));
 }
 
 void TestSimulatedPedal::extensionRepliesWithChecksum()

@@ -1,0 +1,170 @@
+#include "PedalInstallation.h"
+
+#include "PedalFileSystem.h"
+#include "app/AppGlobalVariables.h"
+#include "catalogue/EffectFile.h"
+#include "catalogue/EffectManager.h"
+#include "catalogue/EffectModel.h"
+
+#include <QFile>
+#include <QMap>
+
+namespace {
+void putUint32(QByteArray &bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+void putText(QByteArray &bytes, int at, const QString &text, int length)
+{
+    const QByteArray latin = text.toLatin1().left(length);
+    bytes.replace(at, latin.size(), latin);
+}
+} // namespace
+
+QVector<PedalInstallation::Effect> PedalInstallation::fromList(const EffectModel *model,
+                                                               DeviceManager::DeviceNumber device, int count,
+                                                               bool bundleBytes)
+{
+    QVector<Effect> effects;
+    for (int row = 0; row < model->rowCount() && effects.size() < count; ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const EffectFile *file = model->currentEffectFile(row);
+        if (!file || !model->data(index, EffectModel::AvailableRole).toBool() ||
+            !model->data(index, EffectModel::IsFromResourceRole).toBool() ||
+            file->effectIndexForDevice(device) != file->effectIndex())
+            continue;
+        Effect effect;
+        effect.fileName = file->inDeviceFileName();
+        effect.name = file->name();
+        effect.index = file->effectIndex();
+        effect.version = file->version().left(4);
+        uchar group = 0;
+        EffectManager::typeInDeviceNumber(2, file->typeInDevice(), device, &group);
+        effect.group = group;
+        effect.row = row;
+        // The module file the writer puts on the pedal: the smaller variant when that is the choice.
+        const ShrinkedFile source = file->sourceFile(AppGlobalVariables::instance()->writeShrinkedEffects());
+        QFile bundled(QStringLiteral(":/") + source.fileName);
+        if (bundleBytes && bundled.open(QIODevice::ReadOnly))
+            effect.data = bundled.readAll();
+        else
+            effect.data =
+                header(effect.name, effect.index, file->version(), std::max(headerSize, source.byteSize));
+        if (file->needZir())
+            effect.zir = PedalFileSystem::pattern(std::max(1, file->zirFileByteSize()), row);
+        effects.append(effect);
+    }
+    return effects;
+}
+
+QByteArray PedalInstallation::record(const QString &name, const QString &version, quint8 installed,
+                                     quint32 index)
+{
+    QByteArray bytes(26, '\0');
+    putText(bytes, 0, name, 12);
+    putText(bytes, 13, version, 4);
+    bytes[18] = char(installed);
+    putUint32(bytes, 19, index);
+    return bytes;
+}
+
+QByteArray PedalInstallation::sectionStart(quint8 group)
+{
+    QByteArray bytes = record(QStringLiteral(">>>"), QString(), 0, 0);
+    bytes[4] = char(group);
+    return bytes;
+}
+
+QByteArray PedalInstallation::sectionEnd(quint8 group)
+{
+    QByteArray bytes = record(QStringLiteral("<<<"), QString(), 0, 0);
+    bytes[4] = char(group);
+    return bytes;
+}
+
+QVector<QByteArray> PedalInstallation::records(const QVector<Effect> &effects)
+{
+    QVector<QByteArray> list{
+        sectionStart(0), record(QStringLiteral("BYPASS.ZD2"), QStringLiteral("1.00"), 1, 0), sectionEnd(0)};
+    QMap<quint8, QVector<const Effect *>> groups;
+    for (const Effect &effect : effects)
+        groups[effect.group].append(&effect);
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        list.append(sectionStart(group.key()));
+        for (const Effect *effect : group.value())
+            list.append(record(effect->fileName, effect->version, 1, effect->index));
+        list.append(sectionEnd(group.key()));
+    }
+    return list;
+}
+
+QByteArray PedalInstallation::flst(const QVector<QByteArray> &records, int size)
+{
+    QByteArray bytes;
+    for (const QByteArray &one : records)
+        bytes.append(one);
+    if (bytes.size() < size)
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+QByteArray PedalInstallation::header(const QString &name, quint32 index, const QString &version, int size)
+{
+    QByteArray bytes = PedalFileSystem::pattern(std::max(size, headerSize), int(index & 0xFF));
+    bytes.replace(0, 5, QByteArrayLiteral("ZDLFx"));
+    QByteArray fields(headerSize - 89, '\0');
+    bytes.replace(89, fields.size(), fields);
+    putText(bytes, 89, version, 6);
+    putUint32(bytes, 96, index);
+    putText(bytes, 100, name, 11);
+    return bytes;
+}
+
+void PedalInstallation::install(PedalFileSystem &fs, const QVector<Effect> &effects,
+                                const QByteArray &flstFile)
+{
+    fs.addFile(QStringLiteral("FLST_SEQ.ZT2"), flstFile.isNull() ? flst(records(effects)) : flstFile);
+    fs.addFile(QStringLiteral("BYPASS.ZD2"),
+               header(QStringLiteral("BYPASS"), 0, QStringLiteral("1.00"), 600));
+    fs.addFile(QStringLiteral("IR.ZIC"), PedalFileSystem::pattern(900, 1));
+    for (const Effect &effect : effects) {
+        fs.addFile(effect.fileName, effect.data);
+        const QString base = effect.fileName.section(QLatin1Char('.'), 0, -2);
+        if (!effect.zic.isEmpty())
+            fs.addFile(base + QStringLiteral(".ZIC"), effect.zic);
+        if (!effect.zir.isEmpty())
+            fs.addFile(base + QStringLiteral(".ZIR"), effect.zir);
+    }
+}
+
+bool PedalInstallation::saveFolder(const PedalFileSystem &fs, const QString &folder)
+{
+    QFile order(folder + QStringLiteral("/ORDER"));
+    if (!order.open(QIODevice::WriteOnly))
+        return false;
+    for (const PedalFileSystem::File &file : fs.files()) {
+        QFile out(folder + QLatin1Char('/') + file.name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.data) != file.data.size())
+            return false;
+        order.write(file.name.toLatin1() + '\n');
+    }
+    return true;
+}
+
+bool PedalInstallation::loadFolder(PedalFileSystem &fs, const QString &folder)
+{
+    QFile order(folder + QStringLiteral("/ORDER"));
+    if (!order.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : order.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QFile in(folder + QLatin1Char('/') + QString::fromLatin1(line));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        fs.addFile(QString::fromLatin1(line), in.readAll());
+    }
+    return true;
+}

@@ -1,0 +1,283 @@
+// The job runner's reading job end to end in-process: the reader in its thread against a simulated
+// pedal, one pedal for one job, the watchdog's timeout and its log line, and the installed-marks flag.
+#include "support/EffectCatalogue.h"
+#include "support/LogTail.h"
+#include "support/PedalInstallation.h"
+#include "support/SimulatedMidiSystem.h"
+#include "support/SimulatedPedal.h"
+#include "support/StallingClock.h"
+
+#include "app/AppGlobalVariables.h"
+#include "catalogue/EffectManager.h"
+#include "catalogue/EffectModel.h"
+#include "device/Device.h"
+#include "device/Midi.h"
+#include "jobs/ThreadManager.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// A pedal plugged into the simulated MIDI system that the job runner's workers reach.
+struct JobBench
+{
+    StallingClock clock;
+    SimulatedMidiSystem system{&clock};
+    std::unique_ptr<SimulatedPedal> pedal;
+
+    explicit JobBench(DeviceManager::DeviceNumber model, bool plugged = true)
+        : pedal(std::make_unique<SimulatedPedal>(model))
+    {
+        setCurrentModel(model, DeviceManager::instance()->device(model)->effectGeneration() == 2);
+        if (model >= DeviceManager::G1_Four) {
+            pedal->fileSystem().setCapacity(300 * PedalFileSystem::pageBytes);
+            PedalInstallation::install(
+                pedal->fileSystem(),
+                PedalInstallation::fromList(EffectManager::instance()->effectModel(2), model, 3));
+        }
+        if (plugged)
+            system.plug(pedal.get());
+        PedalAccess access;
+        access.createPorts = [this] { return system.createPorts(); };
+        access.clock = &clock;
+        ThreadManager::instance()->setPedalAccess(access);
+    }
+    ~JobBench()
+    {
+        ThreadManager::instance()->setPedalAccess(PedalAccess());
+        ThreadManager::instance()->setWatchdogIntervalOverride(0);
+    }
+    // While the job runs: `during` once the worker is held by the clock, then the worker goes on.
+    QString readWhileHeld(const std::function<void()> &during, int releaseAfterMs = 0)
+    {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!clock.isStalled() || clock.stalledForMs() < releaseAfterMs)
+                return;
+            poll.stop();
+            if (during)
+                during();
+            clock.release();
+        });
+        poll.start();
+        return ThreadManager::instance()->readInstalledEffects();
+    }
+};
+} // namespace
+
+class TestThreadManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void readingJob_data();
+    void readingJob();
+    void onePedalOneJob();
+    void timeout_data();
+    void timeout();
+    void installedMarksFlag();
+
+private:
+    std::unique_ptr<LogTail> m_log;
+};
+
+void TestThreadManager::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
+    m_log = std::make_unique<LogTail>();
+    QVERIFY(EffectManager::instance()->effectModel(1));
+}
+
+void TestThreadManager::init()
+{
+    m_log->take();
+}
+
+void TestThreadManager::readingJob_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("plugged");
+    QTest::addColumn<bool>("updateMode");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("progress");
+    QTest::addColumn<bool>("normalModeAfter");
+
+    QTest::newRow("second generation")
+        << int(DeviceManager::G1_Four) << true << false << QByteArray("1.10") << "ok" << true << true;
+    QTest::newRow("first generation")
+        << int(DeviceManager::G1on) << true << false << QByteArray("1.10") << "ok" << true << true;
+    QTest::newRow("MS Plus in update mode")
+        << int(DeviceManager::MS_50G_Plus) << true << false << QByteArray("1.00") << "ok" << false << false;
+    QTest::newRow("MS Plus, read without a mode query")
+        << int(DeviceManager::MS_50G_Plus) << true << false << QByteArray("1.10") << "ok" << true << true;
+    QTest::newRow("pedal in update mode") << int(DeviceManager::G1_Four) << true << true << QByteArray("1.10")
+                                          << "SwitchToNormalMode" << false << true;
+    QTest::newRow("no pedal") << int(DeviceManager::G1_Four) << false << false << QByteArray("1.10")
+                              << "Device not found" << false << true;
+}
+
+void TestThreadManager::readingJob()
+{
+    QFETCH(int, model);
+    QFETCH(bool, plugged);
+    QFETCH(bool, updateMode);
+    QFETCH(QByteArray, version);
+    QFETCH(QString, result);
+    QFETCH(bool, progress);
+    QFETCH(bool, normalModeAfter);
+    JobBench bench(DeviceManager::DeviceNumber(model), plugged);
+    bench.pedal->setVersion(version);
+    bench.pedal->setMode(updateMode ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
+    // Only the reading of an MS Plus pedal in update mode changes the mode flags.
+    AppGlobalVariables::instance()->setIsNormalMode(true);
+    DeviceManager::instance()->currentDevice()->setIsNormalMode(true);
+    ThreadManager *manager = ThreadManager::instance();
+    QSignalSpy reports(manager, &ThreadManager::readProgressSignal);
+    QSignalSpy running(manager, &ThreadManager::isJobRunningChanged);
+    QThread *reportThread = nullptr;
+    connect(
+        manager, &ThreadManager::readProgressSignal, this, [&] { reportThread = QThread::currentThread(); },
+        Qt::DirectConnection);
+
+    QCOMPARE(manager->readInstalledEffects(), result);
+
+    QCOMPARE(reports.isEmpty(), !progress);
+    if (progress) {
+        QCOMPARE(reports.first().at(0).toString(), QStringLiteral("Preparation"));
+        QCOMPARE(reports.first().at(1).toFloat(), 0.0f);
+        // Reported from the worker's own thread.
+        QVERIFY(reportThread && reportThread != QThread::currentThread());
+    }
+    if (result == QLatin1String("ok") && progress)
+        QCOMPARE(reports.last().at(1).toFloat(), 100.0f);
+    QCOMPARE(AppGlobalVariables::instance()->isNormalMode(), normalModeAfter);
+    QCOMPARE(DeviceManager::instance()->currentDevice()->isNormalMode(), normalModeAfter);
+    if (model == DeviceManager::MS_50G_Plus && progress)
+        QCOMPARE(bench.pedal->countReceived({0xF0, 0x52, 0x00, bench.pedal->id(), 0x33}), 0);
+    QCOMPARE(running.count(), 2);
+    QVERIFY(!manager->isJobRunning());
+    QVERIFY(!manager->readerThread());
+    QCOMPARE(bench.system.openPortCount(), 0);
+    disconnect(manager, &ThreadManager::readProgressSignal, this, nullptr);
+}
+
+void TestThreadManager::onePedalOneJob()
+{
+    JobBench bench(DeviceManager::G1_Four);
+    ThreadManager *manager = ThreadManager::instance();
+    const QString busy = QStringLiteral("Device is busy");
+    QStringList refusals;
+    QSignalSpy fsEnded(manager, &ThreadManager::writeFsEndedSignal);
+    bench.clock.stallNextSleep();
+    const QString result = bench.readWhileHeld([&] {
+        QVERIFY(manager->isJobRunning());
+        refusals << manager->readInstalledEffects() << manager->writeEffects()
+                 << manager->clearAllEffectsGen2() << manager->changeFirmware(DeviceManager::G1X_Four)
+                 << manager->writeFw(QStringLiteral("file:///tmp/fw.bin"), 0)
+                 << manager->openMidiPortExperimental();
+        manager->writeFs(QStringLiteral("file:///tmp/fs.bin"));
+    });
+    QCOMPARE(result, QStringLiteral("ok"));
+    QCOMPARE(refusals, QStringList({busy, busy, busy, busy, busy, busy}));
+    QCOMPARE(fsEnded.size(), 1);
+    QCOMPARE(fsEnded.first().at(0).toString(), busy);
+    QVERIFY(!manager->isJobRunning());
+    // The pedal is free again.
+    QCOMPARE(manager->readInstalledEffects(), QStringLiteral("ok"));
+}
+
+void TestThreadManager::timeout_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("stallAfter");
+    QTest::addColumn<QString>("stage");
+
+    QTest::newRow("before any progress") << int(DeviceManager::G1_Four) << ""
+                                         << "Preparation";
+    // Held inside a header read: after its timeout the reader still matches that header through the
+    // blocking lookups of the effect manager, then stops before the next file.
+    QTest::newRow("while reading a header")
+        << int(DeviceManager::G1_Four) << "Reading installed effect headers"
+        << "Reading installed effect headers";
+    // Stopped between two test patches, after the user's patch is back.
+    QTest::newRow("between test patches") << int(DeviceManager::G1on) << "Import installed effects"
+                                          << "Import installed effects";
+}
+
+void TestThreadManager::timeout()
+{
+    QFETCH(int, model);
+    QFETCH(QString, stallAfter);
+    QFETCH(QString, stage);
+    JobBench bench{DeviceManager::DeviceNumber(model)};
+    bench.pedal->patchStore().programChange(9);
+    const auto factoryPatch = bench.pedal->patchStore().patch(Midi::testProgram);
+    ThreadManager *manager = ThreadManager::instance();
+    const int intervalMs = 1000;
+    manager->setWatchdogIntervalOverride(intervalMs);
+    bool armed = false;
+    if (stallAfter.isEmpty()) {
+        bench.clock.stallNextSleep();
+        armed = true;
+    }
+    connect(
+        manager, &ThreadManager::readProgressSignal, this,
+        [&](const QString &message, float value) {
+            if (!armed && message == stallAfter && value > 0.1f && value < 1.0f) {
+                armed = true;
+                bench.clock.stallNextSleep();
+            }
+        },
+        Qt::DirectConnection);
+    QSignalSpy reports(manager, &ThreadManager::readProgressSignal);
+
+    // Held well past the watchdog's interval, then let go.
+    const QString result = bench.readWhileHeld({}, intervalMs + 500);
+    disconnect(manager, &ThreadManager::readProgressSignal, this, nullptr);
+
+    QCOMPARE(result, QStringLiteral("Timeout expired"));
+    QVERIFY(!reports.isEmpty() || stallAfter.isEmpty());
+    QVERIFY(reports.isEmpty() || reports.last().at(1).toFloat() < 1.0f);
+    QVERIFY(m_log->take().contains(QStringLiteral("Installed effects reading timeout after 1 seconds without "
+                                                  "progress; stage: ") +
+                                   stage));
+    QVERIFY(!manager->readerThread());
+    QVERIFY(!manager->isJobRunning());
+    QVERIFY(!manager->installedEffectsReadFromConnectedPedal());
+    QVERIFY(!bench.pedal->isPcMode());
+    if (model == DeviceManager::G1on) {
+        QCOMPARE(bench.pedal->patchStore().patch(Midi::testProgram), factoryPatch);
+        QCOMPARE(bench.pedal->patchStore().program(), 9);
+        QVERIFY(!bench.pedal->patchStore().isEditorMode());
+    }
+}
+
+void TestThreadManager::installedMarksFlag()
+{
+    JobBench bench(DeviceManager::G1_Four);
+    ThreadManager *manager = ThreadManager::instance();
+    AppGlobalVariables *app = AppGlobalVariables::instance();
+    app->setIsDeviceConnected(true);
+    QCOMPARE(manager->readInstalledEffects(), QStringLiteral("ok"));
+    QVERIFY(manager->installedEffectsReadFromConnectedPedal());
+    // Another connection: the marks describe a pedal that may be gone.
+    app->setIsDeviceConnected(false);
+    app->setIsDeviceConnected(true);
+    QVERIFY(!manager->installedEffectsReadFromConnectedPedal());
+    QCOMPARE(manager->readInstalledEffects(), QStringLiteral("ok"));
+    QVERIFY(manager->installedEffectsReadFromConnectedPedal());
+    bench.pedal->fileSystem().silence(PedalFileSystem::Command::Usage);
+    QVERIFY(manager->readInstalledEffects() != QLatin1String("ok"));
+    QVERIFY(!manager->installedEffectsReadFromConnectedPedal());
+}
+
+QTEST_MAIN(TestThreadManager)
+#include "tst_threadmanager.moc"

@@ -103,9 +103,11 @@ int main(int argc, char **argv)
         if (effectPages <= 0 || row >= 250)
             break;
         const int bytes = effectPages * BaseFile::pageDataSize - 17;
-        const QString name = QStringLiteral("FX%1.%2").arg(row, 4, 10, QLatin1Char('0')).arg(firstGeneration ? "ZDL" : "ZD2");
+        const QString name =
+            QStringLiteral("FX%1.%2").arg(row, 4, 10, QLatin1Char('0')).arg(firstGeneration ? "ZDL" : "ZD2");
         const BaseFile *local = localFile(dir, name, bytes, 100 + row, owned);
-        EffectFile *file = catalogue.file(name, 0x01000000u + quint32(row), QStringLiteral("1.00"), effectPages, {model});
+        EffectFile *file =
+            catalogue.file(name, 0x01000000u + quint32(row), QStringLiteral("1.00"), effectPages, {model});
         file->setFileName(local->fileName());
         file->setInDeviceFileName(name);
         file->setByteSize(bytes);
@@ -133,7 +135,8 @@ int main(int argc, char **argv)
         QByteArray image;
         QElapsedTimer timer;
         timer.start();
-        const QString result = firstGeneration ? writer.buildFsImageGen1(image) : writer.buildFsImageGen2(image);
+        const QString result =
+            firstGeneration ? writer.buildFsImageGen1(image) : writer.buildFsImageGen2(image);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (result != QLatin1String("ok")) {
             QTextStream(stderr) << result << '\n';
@@ -142,9 +145,10 @@ int main(int argc, char **argv)
         best = std::min(best, ms);
         imagePages = image.size() / EffectsWriter::flashPageSize;
     }
-    QTextStream(stderr) << largest->name() << ": " << imagePages << " of " << snapshot.fsPageSize << " pages, "
-                        << snapshot.rows.size() << " effects, " << snapshot.drumSamples.size() << " drum samples\n";
-    BenchSupport::printLine(QStringLiteral("FS.bin image of %1, full list with drums").arg(largest->name()), best,
-                            QStringLiteral("ms"), targetMs);
+    QTextStream(stderr) << largest->name() << ": " << imagePages << " of " << snapshot.fsPageSize
+                        << " pages, " << snapshot.rows.size() << " effects, " << snapshot.drumSamples.size()
+                        << " drum samples\n";
+    BenchSupport::printLine(QStringLiteral("FS.bin image of %1, full list with drums").arg(largest->name()),
+                            best, QStringLiteral("ms"), targetMs);
     return 0;
 }

@@ -123,17 +123,22 @@ QString ThreadManager::openMidiPortExperimental()
         connect(m_experimental, &Experimental::downloadFileExperimentalCompletedSignal, this, count);
         connect(m_experimental, &Experimental::uploadFileExperimentalCompletedSignal, this, count);
         connect(m_experimental, &Experimental::deleteFileExperimentalCompletedSignal, this, count);
-        connect(this, &ThreadManager::openMidiPortExperimentalSignal, m_experimental, &Experimental::openMidiPort);
+        connect(this, &ThreadManager::openMidiPortExperimentalSignal, m_experimental,
+                &Experimental::openMidiPort);
         connect(this, &ThreadManager::closeMidiPortExperimentalSignal, m_experimental,
                 &Experimental::closeMidiPort);
         connect(this, &ThreadManager::getFsPageSizeExperimentalSignal, m_experimental,
                 &Experimental::getFsPageSize);
-        connect(this, &ThreadManager::getFileListExperimentalSignal, m_experimental, &Experimental::getFileList);
-        connect(this, &ThreadManager::getFileInfoExperimentalSignal, m_experimental, &Experimental::getFileInfo);
+        connect(this, &ThreadManager::getFileListExperimentalSignal, m_experimental,
+                &Experimental::getFileList);
+        connect(this, &ThreadManager::getFileInfoExperimentalSignal, m_experimental,
+                &Experimental::getFileInfo);
         connect(this, &ThreadManager::downloadFileExperimentalSignal, m_experimental,
                 &Experimental::downloadFile);
-        connect(this, &ThreadManager::uploadFileExperimentalSignal, m_experimental, &Experimental::uploadFile);
-        connect(this, &ThreadManager::deleteFileExperimentalSignal, m_experimental, &Experimental::deleteFile);
+        connect(this, &ThreadManager::uploadFileExperimentalSignal, m_experimental,
+                &Experimental::uploadFile);
+        connect(this, &ThreadManager::deleteFileExperimentalSignal, m_experimental,
+                &Experimental::deleteFile);
         m_experimental->moveToThread(m_experimentalThread);
         m_experimentalThread->start(QThread::InheritPriority);
     }
@@ -150,8 +155,8 @@ QString ThreadManager::closeMidiPortExperimental()
     if (check != QLatin1String("ok"))
         return check;
     const QString result =
-        waitConsoleAnswer<QString>(&Experimental::closeMidiPortCompleted, consoleIntervalMs, check, timeoutText,
-                                   [this] { emit closeMidiPortExperimentalSignal(); });
+        waitConsoleAnswer<QString>(&Experimental::closeMidiPortCompleted, consoleIntervalMs, check,
+                                   timeoutText, [this] { emit closeMidiPortExperimentalSignal(); });
     releaseConsole();
     return result;
 }
@@ -172,12 +177,13 @@ void ThreadManager::releaseConsole()
 
 QVariantMap ThreadManager::getFsPageSizeExperimental()
 {
-    const QVariantMap preset =
-        presetMap({{QStringLiteral("fsPageSize"), -1}, {QStringLiteral("freePageSize"), -1}}, checkExperimental());
+    const QVariantMap preset = presetMap(
+        {{QStringLiteral("fsPageSize"), -1}, {QStringLiteral("freePageSize"), -1}}, checkExperimental());
     if (preset.value(QStringLiteral("result")) != QLatin1String("ok"))
         return preset;
-    return waitConsoleAnswer<QVariantMap>(&Experimental::getFsPageSizeExperimentalCompletedSignal, consoleIntervalMs,
-                                          preset, timeoutMap, [this] { emit getFsPageSizeExperimentalSignal(); });
+    return waitConsoleAnswer<QVariantMap>(&Experimental::getFsPageSizeExperimentalCompletedSignal,
+                                          consoleIntervalMs, preset, timeoutMap,
+                                          [this] { emit getFsPageSizeExperimentalSignal(); });
 }
 
 QVariantMap ThreadManager::getFileListExperimental()
@@ -195,13 +201,14 @@ QVariantMap ThreadManager::getFileListExperimental()
 
 QVariantMap ThreadManager::getFileInfoExperimental(QString fileName)
 {
-    const QVariantMap preset = presetMap(
-        {{QStringLiteral("fileExist"), false}, {QStringLiteral("byteSize"), -1}, {QStringLiteral("pageSize"), -1}},
-        checkExperimental());
+    const QVariantMap preset = presetMap({{QStringLiteral("fileExist"), false},
+                                          {QStringLiteral("byteSize"), -1},
+                                          {QStringLiteral("pageSize"), -1}},
+                                         checkExperimental());
     if (preset.value(QStringLiteral("result")) != QLatin1String("ok"))
         return preset;
-    return waitConsoleAnswer<QVariantMap>(&Experimental::getFileInfoExperimentalCompletedSignal, consoleIntervalMs,
-                                          preset, timeoutMap,
+    return waitConsoleAnswer<QVariantMap>(&Experimental::getFileInfoExperimentalCompletedSignal,
+                                          consoleIntervalMs, preset, timeoutMap,
                                           [this, fileName] { emit getFileInfoExperimentalSignal(fileName); });
 }
 
@@ -210,9 +217,9 @@ QString ThreadManager::downloadFileExperimental(QString fileName, QString folder
     const QString check = checkExperimental();
     if (check != QLatin1String("ok"))
         return check;
-    return waitConsoleAnswer<QString>(&Experimental::downloadFileExperimentalCompletedSignal,
-                                      consoleDownloadIntervalMs, check, timeoutText,
-                                      [this, fileName, folder] { emit downloadFileExperimentalSignal(fileName, folder); });
+    return waitConsoleAnswer<QString>(
+        &Experimental::downloadFileExperimentalCompletedSignal, consoleDownloadIntervalMs, check, timeoutText,
+        [this, fileName, folder] { emit downloadFileExperimentalSignal(fileName, folder); });
 }
 
 QString ThreadManager::uploadFileExperimental(QString fileName)
@@ -220,8 +227,8 @@ QString ThreadManager::uploadFileExperimental(QString fileName)
     const QString check = checkExperimental();
     if (check != QLatin1String("ok"))
         return check;
-    return waitConsoleAnswer<QString>(&Experimental::uploadFileExperimentalCompletedSignal, consoleUploadIntervalMs,
-                                      check, timeoutText,
+    return waitConsoleAnswer<QString>(&Experimental::uploadFileExperimentalCompletedSignal,
+                                      consoleUploadIntervalMs, check, timeoutText,
                                       [this, fileName] { emit uploadFileExperimentalSignal(fileName); });
 }
 
@@ -230,6 +237,7 @@ QString ThreadManager::deleteFileExperimental(QString fileName)
     const QString check = checkExperimental();
     if (check != QLatin1String("ok"))
         return check;
-    return waitConsoleAnswer<QString>(&Experimental::deleteFileExperimentalCompletedSignal, consoleIntervalMs, check,
-                                      timeoutText, [this, fileName] { emit deleteFileExperimentalSignal(fileName); });
+    return waitConsoleAnswer<QString>(&Experimental::deleteFileExperimentalCompletedSignal, consoleIntervalMs,
+                                      check, timeoutText,
+                                      [this, fileName] { emit deleteFileExperimentalSignal(fileName); });
 }

@@ -79,7 +79,8 @@ void TestE2eUpdateWrite::builtImageReachesTheFlash()
     ThreadManager *runner = ThreadManager::instance();
     {
         PedalEmulatorProcess pedal;
-        QCOMPARE(pedal.start(QStringLiteral("G3n"), true, {QStringLiteral("--flash-dump"), flashPath}), QString());
+        QCOMPARE(pedal.start(QStringLiteral("G3n"), true, {QStringLiteral("--flash-dump"), flashPath}),
+                 QString());
         // The emulator's ports may take a moment to show in the port list.
         QString result;
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -122,7 +123,8 @@ void TestE2eUpdateWrite::builtImageReachesTheFlash()
     // 0xC value, the type number at 95 and the index at 96).
     for (const int row : rows) {
         const EffectFile *file = model->currentEffectFile(row);
-        QByteArray source = readResource(file->sourceFile(AppGlobalVariables::instance()->writeShrinkedEffects()).fileName);
+        QByteArray source =
+            readResource(file->sourceFile(AppGlobalVariables::instance()->writeShrinkedEffects()).fileName);
         QByteArray written = image.data(file->inDeviceFileName());
         QCOMPARE(written.size(), source.size());
         for (QByteArray *bytes : {&source, &written}) {

@@ -142,15 +142,28 @@ void ConsoleTest::callsOnAClosedConsole()
     const QString file = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("x"))).toString();
     QVariantMap got;
     switch (call) {
-    case Close: got.insert(QStringLiteral("text"), runner()->closeMidiPortExperimental()); break;
-    case FsPageSize: got = runner()->getFsPageSizeExperimental(); break;
-    case FileList: got = runner()->getFileListExperimental(); break;
-    case FileInfo: got = runner()->getFileInfoExperimental(QStringLiteral("DELAY.ZD2")); break;
-    case Download:
-        got.insert(QStringLiteral("text"), runner()->downloadFileExperimental(QStringLiteral("DELAY.ZD2"), folderUrl()));
+    case Close:
+        got.insert(QStringLiteral("text"), runner()->closeMidiPortExperimental());
         break;
-    case Upload: got.insert(QStringLiteral("text"), runner()->uploadFileExperimental(file)); break;
-    case Delete: got.insert(QStringLiteral("text"), runner()->deleteFileExperimental(QStringLiteral("DELAY.ZD2"))); break;
+    case FsPageSize:
+        got = runner()->getFsPageSizeExperimental();
+        break;
+    case FileList:
+        got = runner()->getFileListExperimental();
+        break;
+    case FileInfo:
+        got = runner()->getFileInfoExperimental(QStringLiteral("DELAY.ZD2"));
+        break;
+    case Download:
+        got.insert(QStringLiteral("text"),
+                   runner()->downloadFileExperimental(QStringLiteral("DELAY.ZD2"), folderUrl()));
+        break;
+    case Upload:
+        got.insert(QStringLiteral("text"), runner()->uploadFileExperimental(file));
+        break;
+    case Delete:
+        got.insert(QStringLiteral("text"), runner()->deleteFileExperimental(QStringLiteral("DELAY.ZD2")));
+        break;
     }
     QCOMPARE(got, expected);
     // Nothing reached the pedal and nothing holds it.
@@ -191,8 +204,9 @@ void ConsoleTest::consoleSession()
              QStringLiteral("Cannot open file: ") + absent);
 
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("down")));
-    QCOMPARE(runner()->downloadFileExperimental(QStringLiteral("DELAY.ZD2"),
-                                                QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("down"))).toString()),
+    QCOMPARE(runner()->downloadFileExperimental(
+                 QStringLiteral("DELAY.ZD2"),
+                 QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("down"))).toString()),
              ok);
     QFile downloaded(m_dir.filePath(QStringLiteral("down/DELAY.ZD2")));
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
@@ -211,7 +225,8 @@ void ConsoleTest::downloadStaysInTheChosenFolder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("missingFolder");
     QTest::addColumn<QString>("expectedStart");
-    QTest::newRow("name leaving the folder") << "../DELAY.ZD2" << false << "The file name ../DELAY.ZD2 would leave";
+    QTest::newRow("name leaving the folder")
+        << "../DELAY.ZD2" << false << "The file name ../DELAY.ZD2 would leave";
     QTest::newRow("folder gone") << "DELAY.ZD2" << true << "Error writing local file";
 }
 

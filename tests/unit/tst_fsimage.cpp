@@ -370,6 +370,8 @@ void TestFsImage::refusedBeforeThePedal_data()
                                                          << "File size mismatch: ";
     QTest::newRow("page count that does not fit the bytes") << int(DeviceManager::G3n) << "drum pages"
                                                             << "File size mismatch: ";
+    QTest::newRow("effect file too short for its index") << int(DeviceManager::G3n) << "tiny effect"
+                                                         << "File size mismatch: ";
     QTest::newRow("effect file missing") << int(DeviceManager::G1on) << "effect missing"
                                          << "Cannot open file: ";
     QTest::newRow("name longer than a directory entry")
@@ -414,6 +416,8 @@ void TestFsImage::refusedBeforeThePedal()
         fixture.model.addDependency(QStringLiteral("DEP1.BIN"), dependency);
     } else if (fault == QLatin1String("effect short")) {
         fixture.model.currentEffectFile(row)->setByteSize(3001);
+    } else if (fault == QLatin1String("tiny effect")) {
+        fixture.addEffect(QStringLiteral("Tiny"), 0x01000020, 50);
     } else if (fault == QLatin1String("effect missing")) {
         QFile::remove(fixture.model.currentEffectFile(row)->fileName());
     } else if (fault == QLatin1String("long name")) {

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>AboutContacts</name>
@@ -98,7 +99,7 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
         <translation>Сохранить</translation>
     </message>
     <message>
-        <source>Don't save</source>
+        <source>Don&apos;t save</source>
         <translation>Не сохранять</translation>
     </message>
     <message>
@@ -683,7 +684,7 @@ Current file: %2</source>
         <translation>Запись файла: %1</translation>
     </message>
     <message>
-        <source>The device's file list could not be read again: %1</source>
+        <source>The device&apos;s file list could not be read again: %1</source>
         <translation>Не удалось повторно прочитать список файлов устройства: %1</translation>
     </message>
     <message>
@@ -751,10 +752,6 @@ Current file: %2</source>
         <translation>Не совпадает размер файла (в страницах): %1</translation>
     </message>
     <message>
-        <source>Writing effects in update mode is not available in this version</source>
-        <translation>Запись эффектов в режиме обновления недоступна в этой версии</translation>
-    </message>
-<message>
         <source>File name %1 does not fit a directory entry of the file system (at most 12 bytes)</source>
         <translation>Имя файла %1 не помещается в запись каталога файловой системы (не более 12 байт)</translation>
     </message>
@@ -785,6 +782,13 @@ Current file: %2</source>
     <message>
         <source>Erasing flash memory</source>
         <translation>Стирание флеш-памяти</translation>
+    </message>
+</context>
+<context>
+    <name>Experimental</name>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
     </message>
 </context>
 <context>
@@ -989,6 +993,27 @@ If an error occurs, use the original firmware update utility to update the firmw
     </message>
 </context>
 <context>
+    <name>FsWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwChanger</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
     <name>ImageWriter</name>
     <message>
         <source>Device not connected</source>
@@ -1058,8 +1083,8 @@ Continue?</source>
         <translation>Время ожидания ответа устройства истекло</translation>
     </message>
     <message>
-        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
-        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+        <source>The device cannot hold the file name &quot;%1&quot;: a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем &quot;%1&quot;: имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
@@ -1472,7 +1497,7 @@ Continue?</source>
         <translation>Спрашивать о сохранении</translation>
     </message>
     <message>
-        <source>Don't save</source>
+        <source>Don&apos;t save</source>
         <translation>Не сохранять</translation>
     </message>
     <message>
@@ -1722,48 +1747,48 @@ Continue?</source>
         <translation>- выключите устройство</translation>
     </message>
     <message>
-        <source>- while holding the "Parameter 1" button, turn on the device</source>
-        <translation>- удерживая кнопку "Parameter 1", включите устройство</translation>
+        <source>- while holding the &quot;Parameter 1&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Parameter 1&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
  press the FOOTSWITCH to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
  нажмите FOOTSWITCH, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding the "Home" button, turn on the device</source>
-        <translation>- удерживая кнопку "Home", включите устройство</translation>
+        <source>- while holding the &quot;Home&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Home&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- press the "Enter" button to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- нажмите кнопку "Enter", чтобы начать инициализацию устройства</translation>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ press the &quot;Enter&quot; button to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите кнопку &quot;Enter&quot;, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding the "Mode switch" button, turn on the device</source>
-        <translation>- удерживая кнопку "Mode switch", включите устройство</translation>
+        <source>- while holding the &quot;Mode switch&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Mode switch&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- select YES using "Parameter knob 1",
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ select YES using &quot;Parameter knob 1&quot;,
  then press any footswitch to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- выберите YES регулятором "Parameter knob 1",
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ выберите YES регулятором &quot;Parameter knob 1&quot;,
  затем нажмите любой футсвич, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding "Control knob", set the POWER switch to ON</source>
-        <translation>- удерживая "Control knob", переведите выключатель POWER в положение ON</translation>
+        <source>- while holding &quot;Control knob&quot;, set the POWER switch to ON</source>
+        <translation>- удерживая &quot;Control knob&quot;, переведите выключатель POWER в положение ON</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- turn "Control knob" to select YES,
- then press "Control knob" to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- поверните "Control knob", чтобы выбрать YES,
- затем нажмите "Control knob", чтобы начать инициализацию устройства</translation>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ turn &quot;Control knob&quot; to select YES,
+ then press &quot;Control knob&quot; to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ поверните &quot;Control knob&quot;, чтобы выбрать YES,
+ затем нажмите &quot;Control knob&quot;, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
         <source>- turn on the device</source>
@@ -1820,36 +1845,8 @@ Continue?</source>
         <translation>Сохранить изменения в файл?</translation>
     </message>
     <message>
-        <source>Save changes to file "%1"?</source>
+        <source>Save changes to file &quot;%1&quot;?</source>
         <translation>Сохранить изменения в файл «%1»?</translation>
-    </message>
-</context>
-<context>
-    <name>Experimental</name>
-    <message>
-        <source>Cannot open file: %1</source>
-        <translation>Не удаётся открыть файл: %1</translation>
-    </message>
-</context>
-<context>
-    <name>FsWriter</name>
-    <message>
-        <source>Preparation</source>
-        <translation>Подготовка</translation>
-    </message>
-</context>
-<context>
-    <name>FwChanger</name>
-    <message>
-        <source>Preparation</source>
-        <translation>Подготовка</translation>
-    </message>
-</context>
-<context>
-    <name>FwWriter</name>
-    <message>
-        <source>Preparation</source>
-        <translation>Подготовка</translation>
     </message>
 </context>
 </TS>

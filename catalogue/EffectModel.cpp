@@ -177,14 +177,18 @@ QVariant EffectModel::data(const QModelIndex &index, int role) const
     const Effect *effect = effectAt(index);
     if (!effect)
         return QVariant();
+    // The filter roles first: every proxy reads them for every row on each change, and they need
+    // neither the current file nor the device (whose lookup takes the application state's lock).
+    if (role == TypeRole)
+        return effect->type();
+    if (role == DevicesContainRole)
+        return effect->devicesContain();
     const EffectFile *file = currentFileOf(effect);
     const DeviceManager::DeviceNumber device = deviceIndex();
 
     switch (role) {
     case NameRole:
         return file ? file->name() : QString();
-    case TypeRole:
-        return effect->type();
     case IconFileRole:
         if (!file)
             return QVariant();
@@ -206,8 +210,6 @@ QVariant EffectModel::data(const QModelIndex &index, int role) const
         return effect->descriptionEng();
     case DescriptionRusRole:
         return effect->descriptionRus();
-    case DevicesContainRole:
-        return effect->devicesContain();
     case CheckedRole:
         return effect->checked();
     case LockedRole:

@@ -36,7 +36,8 @@ int main(int argc, char **argv)
     const QVector<PedalInstallation::Effect> effects =
         PedalInstallation::fromList(list, DeviceManager::G1_Four, count);
     if (effects.size() != count) {
-        std::fprintf(stderr, "the sample catalogue has only %d effects for this model\n", int(effects.size()));
+        std::fprintf(stderr, "the sample catalogue has only %d effects for this model\n",
+                     int(effects.size()));
         return 1;
     }
 
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
     for (int row = 0; row < list->rowCount(); ++row)
         marked += list->data(list->index(row, 0), EffectModel::CheckedRole).toBool() ? 1 : 0;
     if (result != QLatin1String("ok") || marked != count) {
-        std::fprintf(stderr, "reading failed: \"%s\", %d of %d effects marked\n", qPrintable(result), marked, count);
+        std::fprintf(stderr, "reading failed: \"%s\", %d of %d effects marked\n", qPrintable(result), marked,
+                     count);
         return 1;
     }
 
@@ -72,7 +74,8 @@ int main(int argc, char **argv)
     };
     const QString name = QStringLiteral("read %1 installed effects").arg(count);
     // Ratio 1.05 at most: the program's own work is under 5 % of the protocol's waiting.
-    line(name + QStringLiteral(", time to floor (limit 1.05)"), floorMs + ownMs, QStringLiteral("ms"), floorMs);
+    line(name + QStringLiteral(", time to floor (limit 1.05)"), floorMs + ownMs, QStringLiteral("ms"),
+         floorMs);
     line(name + QStringLiteral(", program's own time"), ownMs, QStringLiteral("ms"), 0.05 * floorMs);
     return 0;
 }

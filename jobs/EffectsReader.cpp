@@ -52,8 +52,8 @@ void EffectsReader::readInstalledEffects()
         return end(stoppedResult());
 
     emit readInstalledEffectsProgress(tr("Preparation"), 0);
-    const QString result =
-        app->currentEffectGeneration() == 1 ? readInstalledEffectsGen1(m_midi) : readInstalledEffectsGen2(m_midi);
+    const QString result = app->currentEffectGeneration() == 1 ? readInstalledEffectsGen1(m_midi)
+                                                               : readInstalledEffectsGen2(m_midi);
     if (result == m_resultOk)
         pause(stepPauseMs);
     end(result);

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+class EffectManager;
 class EffectModel;
 class Midi;
 
@@ -55,10 +56,13 @@ public:
     // Compares slot `slot` (1 and up) of an unpacked returned test patch with the row and marks the row.
     void checkPatchSlot(int row, int slot, const DeviceDefs::MidiMessage &patch) const;
     // Keeps a record that matches no row for the writer, which puts it back into FLST_SEQ.ZT2.
-    static void preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry);
+    void preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry) const;
 
     Midi *midi() const { return m_midi; }
-    // For tests: the list model the first-generation reader marks instead of the current one.
+    // For tests: the effect manager whose lists are marked (the program's own by default), and the list
+    // model the first-generation reader marks instead of the manager's current one.
+    void setEffectManager(EffectManager *manager) { m_effectManager = manager; }
+    EffectManager *effectManager() const;
     void setEffectModel(EffectModel *model) { m_effectModel = model; }
     EffectModel *effectModel() const;
 
@@ -114,5 +118,6 @@ private:
 
     QString m_resultOk;
     Midi *m_midi;
+    EffectManager *m_effectManager = nullptr;
     EffectModel *m_effectModel = nullptr;
 };

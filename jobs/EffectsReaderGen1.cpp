@@ -29,9 +29,14 @@ quint32 wordAt(const Message &patch, std::size_t at)
 }
 } // namespace
 
+EffectManager *EffectsReader::effectManager() const
+{
+    return m_effectManager ? m_effectManager : EffectManager::instance();
+}
+
 EffectModel *EffectsReader::effectModel() const
 {
-    return m_effectModel ? m_effectModel : EffectManager::instance()->effectModel();
+    return m_effectModel ? m_effectModel : effectManager()->effectModel();
 }
 
 quint32 EffectsReader::rowEffectIndex(int row) const
@@ -49,7 +54,8 @@ void EffectsReader::effectPatchRecord(int row, Message &record) const
 {
     record = DeviceDefs::patchEffectSlotEmpty;
     const EffectModel *model = effectModel();
-    if (!model->currentEffectFile(row) || !model->data(model->index(row, 0), EffectModel::AvailableRole).toBool())
+    if (!model->currentEffectFile(row) ||
+        !model->data(model->index(row, 0), EffectModel::AvailableRole).toBool())
         return;
     const quint32 word = rowEffectIndex(row) << 1;
     for (int i = 0; i < 4; ++i)
@@ -80,6 +86,8 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
     report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Start importing installed effects")), 0);
     const Device *device = DeviceManager::instance()->currentDevice();
     EffectModel *model = effectModel();
+    if (!model)
+        return midiText(QT_TRANSLATE_NOOP("Midi", "The effect list is not available"));
     int program = -1;
     Message saved;
     const QString result = midi->saveCurrentPatch(program, saved);
@@ -115,7 +123,8 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
         const int first = patchNumber * perPatch;
         Message testPatch = DeviceDefs::patchEffectSlotEmpty;
         for (int w = 0; w < perPatch; ++w) {
-            const Message &record = first + w < rows ? records.at(first + w) : DeviceDefs::patchEffectSlotEmpty;
+            const Message &record =
+                first + w < rows ? records.at(first + w) : DeviceDefs::patchEffectSlotEmpty;
             testPatch.insert(testPatch.end(), record.begin(), record.end());
         }
         testPatch.insert(testPatch.end(), nameTail.begin(), nameTail.end());
@@ -125,7 +134,8 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
         Message packed;
         Midi::encode7Bit(testPatch, packed);
         message.insert(message.end(), packed.begin(), packed.end());
-        message.insert(message.end(), DeviceDefs::sysexPatchDataTail.begin(), DeviceDefs::sysexPatchDataTail.end());
+        message.insert(message.end(), DeviceDefs::sysexPatchDataTail.begin(),
+                       DeviceDefs::sysexPatchDataTail.end());
         midi->sendMessage(&message);
         pause(testPatchPauseMs);
 
@@ -140,7 +150,8 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
         Message head = DeviceDefs::sysexPatchDataHeader;
         head[DeviceDefs::modelIdByte] = id;
         Message patch;
-        if (reply.size() > patchReplyHead + patchReplyTail && std::equal(head.begin(), head.end(), reply.begin()))
+        if (reply.size() > patchReplyHead + patchReplyTail &&
+            std::equal(head.begin(), head.end(), reply.begin()))
             Midi::decode7Bit(Message(reply.begin() + patchReplyHead, reply.end() - patchReplyTail), patch);
         // A cut or foreign answer would mark the effects of its missing slots as not installed.
         if (patch.size() < slotsBytes) {
@@ -151,7 +162,8 @@ QString EffectsReader::readInstalledEffectsGen1(Midi *midi)
             for (int w = 0; w < perPatch && first + w < rows; ++w)
                 checkPatchSlot(first + w, w + 1, patch);
         });
-        report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Import installed effects")), float(patchNumber + 1) / float(patches));
+        report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Import installed effects")),
+               float(patchNumber + 1) / float(patches));
     }
     report(midi, midiText(QT_TRANSLATE_NOOP("Midi", "Import of installed effects completed")), 100);
     midi->restoreCurrentPatch(program, saved);

@@ -57,7 +57,9 @@ QString EffectsReader::readInstalledEffectsGen2(Midi *midi)
 {
     Gen2Reading reading;
     reading.midi = midi;
-    reading.model = EffectManager::instance()->effectModel(2);
+    reading.model = effectManager()->effectModel(2);
+    if (!reading.model || !effectManager()->flstUnknownEffects())
+        return midiText(QT_TRANSLATE_NOOP("Midi", "The effect list is not available"));
     log(Logger::sectionLine(), false);
     log(QStringLiteral("Start reading installed effects generation 2"));
     log(Logger::sectionLine(), false);
@@ -94,7 +96,8 @@ QString EffectsReader::readFileList(Gen2Reading &reading)
     reading.fileList = list.value(QStringLiteral("fileList")).toStringList();
     reading.byteSizes = list.value(QStringLiteral("byteSizeList")).toList();
     reading.pageSizes = list.value(QStringLiteral("pageSizeList")).toList();
-    if (reading.fileList.size() != reading.byteSizes.size() || reading.fileList.size() != reading.pageSizes.size()) {
+    if (reading.fileList.size() != reading.byteSizes.size() ||
+        reading.fileList.size() != reading.pageSizes.size()) {
         AppGlobalVariables::instance()->setFsIntegrityCheckRequired(true);
         log(QStringLiteral("Error: file list and file size lists size mismatch"));
         return midiText(QT_TRANSLATE_NOOP("Midi", "File list and file size list lengths do not match"));
@@ -103,8 +106,8 @@ QString EffectsReader::readFileList(Gen2Reading &reading)
         QStringLiteral(":"));
     for (int i = 0; i < reading.fileList.size(); ++i) {
         const QString &name = reading.fileList.at(i);
-        log(name + QStringLiteral("; bytes: ") + reading.byteSizes.at(i).toString() + QStringLiteral("; pages: ") +
-                reading.pageSizes.at(i).toString(),
+        log(name + QStringLiteral("; bytes: ") + reading.byteSizes.at(i).toString() +
+                QStringLiteral("; pages: ") + reading.pageSizes.at(i).toString(),
             false);
         if (reading.byteSizes.at(i).toULongLong() == 0) {
             reading.problem = true;
@@ -134,7 +137,8 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
         return result;
     }
     const int length = flst.size();
-    log(QStringLiteral("Reading FLST_SEQ.ZT2 completed: ") + QString::number(length) + QStringLiteral(" bytes"));
+    log(QStringLiteral("Reading FLST_SEQ.ZT2 completed: ") + QString::number(length) +
+        QStringLiteral(" bytes"));
     log(QStringLiteral("FLST_SEQ.ZT2 records: ") + QString::number(length / Midi::flstRecordSize) +
         QStringLiteral("; trailing bytes: ") + QString::number(length % Midi::flstRecordSize));
     if (length == 0 || length % Midi::flstRecordSize != 0) {
@@ -172,7 +176,8 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
     if (sections == 0 || open) {
         AppGlobalVariables::instance()->setFsIntegrityCheckRequired(true);
         log(QStringLiteral("Invalid FLST_SEQ.ZT2 section structure: ") + QString::number(sections) +
-            QStringLiteral(" sections; unclosed section: ") + (open ? QStringLiteral("yes") : QStringLiteral("no")));
+            QStringLiteral(" sections; unclosed section: ") +
+            (open ? QStringLiteral("yes") : QStringLiteral("no")));
         return structureText();
     }
     return QString();
@@ -180,15 +185,12 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
 
 QString EffectsReader::parseFlst(Gen2Reading &reading, const QByteArray &flst)
 {
-    EffectManager *manager = EffectManager::instance();
+    EffectManager *manager = effectManager();
     manager->clearEffectList(2, EffectManager::UndefinedAction);
 
     log(QStringLiteral("Parsing FLST_SEQ.ZT2:"));
     report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Parsing FLST_SEQ.ZT2")), 0.06f);
-    inThreadOf(manager, [manager] {
-        if (QHash<uchar, QByteArray> *unknown = manager->flstUnknownEffects())
-            unknown->clear();
-    });
+    inThreadOf(manager, [manager] { manager->flstUnknownEffects()->clear(); });
 
     quint8 group = 0;
     bool inSection = false;
@@ -251,15 +253,12 @@ QString EffectsReader::parseFlst(Gen2Reading &reading, const QByteArray &flst)
     return QString();
 }
 
-void EffectsReader::preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry)
+void EffectsReader::preserveUnknownFlstRecord(bool &problem, const InstalledFlstEntry &entry) const
 {
     problem = true;
     if (entry.inSection) {
-        EffectManager *manager = EffectManager::instance();
-        inThreadOf(manager, [&] {
-            if (QHash<uchar, QByteArray> *unknown = manager->flstUnknownEffects())
-                (*unknown)[entry.group].append(entry.record);
-        });
+        EffectManager *manager = effectManager();
+        inThreadOf(manager, [&] { (*manager->flstUnknownEffects())[entry.group].append(entry.record); });
     }
     log(QStringLiteral("Unknown or mismatched effect preserved from FLST_SEQ.ZT2: ") + entry.fileName +
         QStringLiteral(", 0x") + hexUpper(entry.effectIndex) + QStringLiteral(", ") + entry.version);
@@ -275,7 +274,8 @@ QString EffectsReader::readHeaders(Gen2Reading &reading)
         if (stopHere())
             return stoppedResult();
         const InstalledFlstEntry &entry = reading.entries.at(reading.headerQueue.at(k - 1));
-        report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Reading installed effect headers")), 0.1f + 0.88f * float(k) / float(queued));
+        report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Reading installed effect headers")),
+               0.1f + 0.88f * float(k) / float(queued));
         QByteArray header;
         const QString result = reading.midi->readFile(entry.fileName, header, headerBytes);
         matchHeader(reading, entry, result, header);
@@ -305,7 +305,8 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
     quint32 headerIndex = 0;
     QString headerName;
     if (result != m_resultOk) {
-        log(QStringLiteral("Error reading installed ZD2 header: ") + fileName + QStringLiteral("; ") + result);
+        log(QStringLiteral("Error reading installed ZD2 header: ") + fileName + QStringLiteral("; ") +
+            result);
     } else if (header.size() < headerBytes || !header.startsWith(headerLabel)) {
         log(QStringLiteral("Invalid installed ZD2 header: ") + fileName);
     } else {
@@ -322,8 +323,8 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
             confirmed = true;
         }
     }
-    const bool unique =
-        reading.nameCounts.value(fileName.toUpper()) == 1 && reading.indexCounts.value(entry.effectIndex) == 1;
+    const bool unique = reading.nameCounts.value(fileName.toUpper()) == 1 &&
+                        reading.indexCounts.value(entry.effectIndex) == 1;
     if (!unique)
         log(QStringLiteral("Ambiguous installed effect name or index in FLST_SEQ.ZT2: ") + fileName);
 
@@ -335,8 +336,9 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
     if (confirmed && !unique) {
         log(notFound);
     } else if (confirmed) {
-        row = EffectManager::instance()->installedEffectRow(headerName, headerIndex);
-        const bool hasFile = row >= 0 && inThreadOf(model, [&] { return model->currentEffectFile(row) != nullptr; });
+        row = effectManager()->installedEffectRow(headerName, headerIndex);
+        const bool hasFile =
+            row >= 0 && inThreadOf(model, [&] { return model->currentEffectFile(row) != nullptr; });
         if (row < 0) {
             log(notFound);
         } else if (!hasFile) {
@@ -363,13 +365,15 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
             log(QStringLiteral("Multiple installed ZD2 files resolve to one model effect: ") + fileName +
                 QStringLiteral("; ") + headerName);
             row = -1;
-        } else if (!EffectManager::instance()->reassignConflictingFolderFileName(fileName, row)) {
-            log(QStringLiteral("Installed ZD2 kept as unknown because a folder file name conflicts: ") + fileName);
+        } else if (!effectManager()->reassignConflictingFolderFileName(fileName, row)) {
+            log(QStringLiteral("Installed ZD2 kept as unknown because a folder file name conflicts: ") +
+                fileName);
             row = -1;
         }
     }
     log(fileName + QStringLiteral(", ") + (headerName.isEmpty() ? QStringLiteral("<empty>") : headerName) +
-            QStringLiteral(", ") + (valid ? QStringLiteral("0x") + hexUpper(headerIndex) : QStringLiteral("<unavailable>")) +
+            QStringLiteral(", ") +
+            (valid ? QStringLiteral("0x") + hexUpper(headerIndex) : QStringLiteral("<unavailable>")) +
             QStringLiteral(", ") + (row >= 0 ? QStringLiteral("MATCH") : QStringLiteral("NOT MATCH")),
         false);
     if (row < 0) {

@@ -114,16 +114,14 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     }
 
     QSet<QString> ownIndexFiles;
-    if (const QHash<uchar, QByteArray> *unknown = EffectManager::instance()->flstUnknownEffects()) {
-        for (const QByteArray &records : *unknown) {
-            for (int at = 0; at + Midi::flstRecordSize <= records.size(); at += Midi::flstRecordSize) {
-                const QByteArray record = records.mid(at, Midi::flstRecordSize);
-                if (!isOwnIndex(uint32At(record, Midi::flstIndexOffset)))
-                    continue;
-                const QString upper = textAt(record, 0, 12).toUpper();
-                ownIndexFiles << upper << baseName(upper) + QStringLiteral(".ZIC")
-                              << baseName(upper) + QStringLiteral(".ZIR");
-            }
+    for (const QByteArray &records : qAsConst(*effectManager()->flstUnknownEffects())) {
+        for (int at = 0; at + Midi::flstRecordSize <= records.size(); at += Midi::flstRecordSize) {
+            const QByteArray record = records.mid(at, Midi::flstRecordSize);
+            if (!isOwnIndex(uint32At(record, Midi::flstIndexOffset)))
+                continue;
+            const QString upper = textAt(record, 0, 12).toUpper();
+            ownIndexFiles << upper << baseName(upper) + QStringLiteral(".ZIC")
+                          << baseName(upper) + QStringLiteral(".ZIR");
         }
     }
 
@@ -133,7 +131,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     const bool checkNewer = app->checkForNewerVersionOfEffects();
     const bool checkSmaller = app->checkForSmallerSizeEffects();
     for (int i = 1; i <= m; ++i) {
-        report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Checking installed effects")), 0.98f + 0.005f * float(i) / float(std::max(m, 1)));
+        report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Checking installed effects")),
+               0.98f + 0.005f * float(i) / float(std::max(m, 1)));
         const QString &name = files.at(i - 1);
         const int row = matchedRow(reading, name);
         if (row < 0)
@@ -142,7 +141,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
         QString line;
         inThreadOf(model, [&] {
             const QModelIndex index = model->index(row, 0);
-            model->setData(index, pagesAt(i - 1) + companionPages.value(row), EffectModel::PageSizeInDeviceRole);
+            model->setData(index, pagesAt(i - 1) + companionPages.value(row),
+                           EffectModel::PageSizeInDeviceRole);
             model->setData(index, name, EffectModel::FileNameInDeviceRole);
             line = model->data(index, EffectModel::NameRole).toString();
             const bool available = model->data(index, EffectModel::AvailableRole).toBool();
@@ -156,11 +156,13 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
             }
             bool smaller = false;
             if (checkSmaller) {
-                smaller = uint(file->pageSize()) < model->data(index, EffectModel::PageSizeInDeviceRole).toUInt();
+                smaller =
+                    uint(file->pageSize()) < model->data(index, EffectModel::PageSizeInDeviceRole).toUInt();
                 model->setData(index, smaller, EffectModel::SmallSizeUpdateAvailableRole);
             }
-            const bool update = (newer && !model->data(index, EffectModel::SkipVersionUpdateRole).toBool()) ||
-                                (smaller && !model->data(index, EffectModel::SkipSmallSizeUpdateRole).toBool());
+            const bool update =
+                (newer && !model->data(index, EffectModel::SkipVersionUpdateRole).toBool()) ||
+                (smaller && !model->data(index, EffectModel::SkipSmallSizeUpdateRole).toBool());
             model->setData(index, update ? EffectManager::UpdateAction : EffectManager::NoneAction,
                            EffectModel::ActionRole);
             QStringList notes;
@@ -180,7 +182,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     quint32 otherPages = 0;
     quint32 flstPages = 0;
     for (int i = 1; i <= m; ++i) {
-        report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Checking file system")), 0.985f + 0.005f * float(i) / float(std::max(m, 1)));
+        report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Checking file system")),
+               0.985f + 0.005f * float(i) / float(std::max(m, 1)));
         const QString &name = files.at(i - 1);
         const QString upper = name.toUpper();
         if (effectFiles.contains(i - 1) || usedCompanions.contains(i - 1) || ownIndexFiles.contains(upper))
@@ -191,11 +194,13 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
         if (suffix != QLatin1String("ZD2")) {
             if (upper == QLatin1String("FLST_SEQ.ZT2"))
                 flstPages = pagesAt(i - 1);
-            if ((suffix == QLatin1String("ZIC") || suffix == QLatin1String("ZIR")) && !serviceFiles.contains(upper))
+            if ((suffix == QLatin1String("ZIC") || suffix == QLatin1String("ZIR")) &&
+                !serviceFiles.contains(upper))
                 problemLine(QStringLiteral("Companion file with unknown association: ") + name);
         } else if (!reading.queuedNames.contains(name) && upper != QLatin1String("BLANK.ZD2") &&
                    upper != QLatin1String("BYPASS.ZD2")) {
-            problemLine(QStringLiteral("ZD2 file in file system is absent from installed FLST entries: ") + name);
+            problemLine(QStringLiteral("ZD2 file in file system is absent from installed FLST entries: ") +
+                        name);
         }
     }
 
@@ -218,8 +223,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
         log(QStringLiteral("FLST_SEQ.ZT2 is missing from the file list"));
     }
     const quint32 plus = DeviceManager::isMsPlusDevice(app->currentDeviceIndex()) ? 1 : 0;
-    log(QStringLiteral("FLST_SEQ.ZT2 pages: device ") + QString::number(flstPages) + QStringLiteral("; after write ") +
-        QString::number(rebuiltFlstPages + plus));
+    log(QStringLiteral("FLST_SEQ.ZT2 pages: device ") + QString::number(flstPages) +
+        QStringLiteral("; after write ") + QString::number(rebuiltFlstPages + plus));
     quint32 forEffects = 0;
     if (otherPages > fsPages) {
         reading.problem = true;
@@ -237,7 +242,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     inThreadOf(deviceManager, [&] { deviceManager->setCurrentFsPageSizeOnline(forEffects); });
     inThreadOf(model, [&] {
         if (model->rowCount() > 0)
-            model->setData(model->index(model->rowCount() - 1, 0), otherFiles, EffectModel::OtherFilesInFsCountOnlineRole);
+            model->setData(model->index(model->rowCount() - 1, 0), otherFiles,
+                           EffectModel::OtherFilesInFsCountOnlineRole);
         else
             model->setOtherFilesInFsCountOnline(otherFiles);
     });
@@ -250,10 +256,12 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     for (int i = 0; i < m; ++i) {
         const QString suffix = suffixOf(files.at(i));
         const bool companion = suffix == QLatin1String("ZIC") || suffix == QLatin1String("ZIR");
-        const QString lookup = companion ? baseName(files.at(i)).toUpper() + QStringLiteral(".ZD2") : files.at(i).toUpper();
-        if (matchedUpper.contains(lookup) && ((suffix == QLatin1String("ZIC") && zicSupport) ||
-                                              (suffix == QLatin1String("ZIR") && usedCompanions.contains(i)) ||
-                                              suffix == QLatin1String("ZD2")))
+        const QString lookup =
+            companion ? baseName(files.at(i)).toUpper() + QStringLiteral(".ZD2") : files.at(i).toUpper();
+        if (matchedUpper.contains(lookup) &&
+            ((suffix == QLatin1String("ZIC") && zicSupport) ||
+             (suffix == QLatin1String("ZIR") && usedCompanions.contains(i)) ||
+             suffix == QLatin1String("ZD2")))
             ++effectCount;
     }
     log(QStringLiteral("Reading installed effects generation 2 summary: files: ") + QString::number(m) +

@@ -2,8 +2,10 @@
 
 #include "jobs/DeviceWorker.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -30,7 +32,8 @@ public:
     template <typename Sender, typename Signal> void restartOn(Sender *sender, Signal signal)
     {
         const std::shared_ptr<State> state = m_state;
-        QObject::connect(sender, signal, m_context, [state](const QString &message) { progress(*state, message); });
+        QObject::connect(sender, signal, m_context,
+                         [state](const QString &message) { progress(*state, message); });
     }
     // `signal` (with the result text) is the worker's last act.
     template <typename Sender, typename Signal> void endOn(Sender *sender, Signal signal)
@@ -52,6 +55,45 @@ public:
 
     // "Timeout expired", translated in the context "ThreadManager".
     static QString timeoutText();
+
+    // One request to a worker whose thread stays (the console's): `request` sends it, then the caller
+    // waits in a local event loop for the first report of `signal`, whose argument becomes `result`, or
+    // for `intervalMs` without it. False, with `result` untouched, when the time ran out; a report that
+    // comes later changes nothing the caller sees.
+    template <typename Sender, typename Signal, typename Result>
+    static bool waitForReply(QObject *context, Sender *sender, Signal signal, Result &result, int intervalMs,
+                             const std::function<void()> &request)
+    {
+        struct Wait
+        {
+            QEventLoop loop;
+            QTimer watchdog;
+            Result result;
+            bool answered = false;
+        };
+        const std::shared_ptr<Wait> wait = std::make_shared<Wait>();
+        const QMetaObject::Connection reply =
+            QObject::connect(sender, signal, context, [wait](const Result &answer) {
+                if (wait->answered)
+                    return;
+                wait->answered = true;
+                wait->result = answer;
+                wait->loop.quit();
+            });
+        wait->watchdog.setSingleShot(true);
+        QObject::connect(&wait->watchdog, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
+        request();
+        wait->watchdog.start(intervalMs);
+        if (!wait->answered)
+            wait->loop.exec();
+        QObject::disconnect(reply);
+        // Whatever comes after this is too late.
+        const bool answered = wait->answered;
+        wait->answered = true;
+        if (answered)
+            result = wait->result;
+        return answered;
+    }
 
 private:
     struct State;

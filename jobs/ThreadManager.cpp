@@ -51,8 +51,8 @@ QString ThreadManager::notAvailableText()
 QString ThreadManager::claimPedal(const QString &holder)
 {
     if (!m_pedalHolder.isEmpty()) {
-        Logger::instance()->write(QStringLiteral("Refused ") + holder + QStringLiteral(": the device is busy with ") +
-                                  m_pedalHolder);
+        Logger::instance()->write(QStringLiteral("Refused ") + holder +
+                                  QStringLiteral(": the device is busy with ") + m_pedalHolder);
         return busyText();
     }
     m_pedalHolder = holder;

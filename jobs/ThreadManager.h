@@ -160,8 +160,8 @@ private:
     // and waits in `JobRun::exec` until the worker's thread has ended. `start` emits the start signal.
     template <typename Worker>
     QString runDeviceJob(const QString &job, QThread *&thread, Worker *&worker, int intervalMs,
-                         const std::function<Worker *()> &create, const std::function<void(JobRun &)> &prepare,
-                         const std::function<void()> &start)
+                         const std::function<Worker *()> &create,
+                         const std::function<void(JobRun &)> &prepare, const std::function<void()> &start)
     {
         const QString busy = claimPedal(job);
         if (!busy.isEmpty())

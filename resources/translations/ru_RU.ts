@@ -447,6 +447,10 @@
         <source>Checking installed effects</source>
         <translation>Проверка установленных эффектов</translation>
     </message>
+    <message>
+        <source>The effect list is not available</source>
+        <translation>Список эффектов недоступен</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -150,12 +150,12 @@ int main(int argc, char **argv)
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
     for (const PedalFileSystem::File &file : files)
         pedal.fileSystem().addFile(file.name, file.data);
-    pedal.setActiveSensingInterval(sensingMs);
-    pedal.setReplyFault(replyFault);
     if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {
         std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
         return 2;
     }
+    pedal.setActiveSensingInterval(sensingMs);
+    pedal.setReplyFault(replyFault);
 
     std::signal(SIGTERM, requestQuit);
     std::signal(SIGINT, requestQuit);

@@ -33,7 +33,8 @@ void TestE2eReadInstalled::initTestCase()
     QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
     RtMidiPorts ports;
     QVERIFY2(ports.unavailableText().isEmpty(), qPrintable(ports.unavailableText()));
-    QVERIFY(QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
+    QVERIFY(
+        QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
     setCurrentModel(DeviceManager::G1_Four, true);
     QVERIFY(EffectManager::instance()->effectModel(2));
 }

@@ -50,7 +50,8 @@ QVector<PedalInstallation::Effect> PedalInstallation::fromList(const EffectModel
         if (bundleBytes && bundled.open(QIODevice::ReadOnly))
             effect.data = bundled.readAll();
         else
-            effect.data = header(effect.name, effect.index, file->version(), std::max(headerSize, source.byteSize));
+            effect.data =
+                header(effect.name, effect.index, file->version(), std::max(headerSize, source.byteSize));
         if (file->needZir())
             effect.zir = PedalFileSystem::pattern(std::max(1, file->zirFileByteSize()), row);
         effects.append(effect);
@@ -58,7 +59,8 @@ QVector<PedalInstallation::Effect> PedalInstallation::fromList(const EffectModel
     return effects;
 }
 
-QByteArray PedalInstallation::record(const QString &name, const QString &version, quint8 installed, quint32 index)
+QByteArray PedalInstallation::record(const QString &name, const QString &version, quint8 installed,
+                                     quint32 index)
 {
     QByteArray bytes(26, '\0');
     putText(bytes, 0, name, 12);
@@ -84,8 +86,8 @@ QByteArray PedalInstallation::sectionEnd(quint8 group)
 
 QVector<QByteArray> PedalInstallation::records(const QVector<Effect> &effects)
 {
-    QVector<QByteArray> list{sectionStart(0), record(QStringLiteral("BYPASS.ZD2"), QStringLiteral("1.00"), 1, 0),
-                             sectionEnd(0)};
+    QVector<QByteArray> list{
+        sectionStart(0), record(QStringLiteral("BYPASS.ZD2"), QStringLiteral("1.00"), 1, 0), sectionEnd(0)};
     QMap<quint8, QVector<const Effect *>> groups;
     for (const Effect &effect : effects)
         groups[effect.group].append(&effect);
@@ -120,10 +122,12 @@ QByteArray PedalInstallation::header(const QString &name, quint32 index, const Q
     return bytes;
 }
 
-void PedalInstallation::install(PedalFileSystem &fs, const QVector<Effect> &effects, const QByteArray &flstFile)
+void PedalInstallation::install(PedalFileSystem &fs, const QVector<Effect> &effects,
+                                const QByteArray &flstFile)
 {
     fs.addFile(QStringLiteral("FLST_SEQ.ZT2"), flstFile.isNull() ? flst(records(effects)) : flstFile);
-    fs.addFile(QStringLiteral("BYPASS.ZD2"), header(QStringLiteral("BYPASS"), 0, QStringLiteral("1.00"), 600));
+    fs.addFile(QStringLiteral("BYPASS.ZD2"),
+               header(QStringLiteral("BYPASS"), 0, QStringLiteral("1.00"), 600));
     fs.addFile(QStringLiteral("IR.ZIC"), PedalFileSystem::pattern(900, 1));
     for (const Effect &effect : effects) {
         fs.addFile(effect.fileName, effect.data);

@@ -46,7 +46,8 @@ public:
     // Records joined and zero-filled to `size` bytes.
     static QByteArray flst(const QVector<QByteArray> &records, int size = flstSize);
     // The first bytes of a ZD2 file: label, version, index and name where the readers look; `size` bytes.
-    static QByteArray header(const QString &name, quint32 index, const QString &version, int size = headerSize);
+    static QByteArray header(const QString &name, quint32 index, const QString &version,
+                             int size = headerSize);
 
     // FLST_SEQ.ZT2 (given, or built from `effects`), the effects, their companions, BYPASS.ZD2 and the
     // service files.

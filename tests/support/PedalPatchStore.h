@@ -38,6 +38,8 @@ public:
     void setInstalledEffects(const QSet<quint32> &indexes, int slotCount);
     // Answers only the next `count` patch-data requests (-1: all), as a pedal that stops mid-way.
     void answerPatchRequests(int count);
+    // Test patches come back cut to this many packed bytes (0: whole), as a reply cut short.
+    void cutTestPatches(int packedBytes);
 
 private:
     Message patchLocked(int program) const;
@@ -48,6 +50,7 @@ private:
     QSet<quint32> m_installed;
     int m_slotCount = 0;
     int m_patchRequestsLeft = -1;
+    int m_cutTestPatches = 0;
 
     mutable QMutex m_mutex;
     int m_program = 0;

@@ -27,6 +27,12 @@ void PedalPatchStore::answerPatchRequests(int count)
     m_patchRequestsLeft = count;
 }
 
+void PedalPatchStore::cutTestPatches(int packedBytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cutTestPatches = packedBytes;
+}
+
 bool PedalPatchStore::takePatchRequestLocked()
 {
     if (m_patchRequestsLeft == 0)
@@ -45,7 +51,8 @@ PedalPatchStore::Message PedalPatchStore::keptPatchLocked(const Message &packed)
     const auto name = std::search(patch.begin(), patch.end(), testPatchName.begin(), testPatchName.end());
     if (name == patch.end())
         return packed;
-    for (std::size_t slot = 0; slot < std::size_t(m_slotCount) && (slot + 1) * slotBytes <= patch.size(); ++slot) {
+    for (std::size_t slot = 0; slot < std::size_t(m_slotCount) && (slot + 1) * slotBytes <= patch.size();
+         ++slot) {
         const std::size_t at = slot * slotBytes;
         const quint32 word = quint32(patch[at]) | quint32(patch[at + 1]) << 8 | quint32(patch[at + 2]) << 16 |
                              quint32(patch[at + 3]) << 24;
@@ -56,6 +63,8 @@ PedalPatchStore::Message PedalPatchStore::keptPatchLocked(const Message &packed)
     }
     Message kept;
     Midi::encode7Bit(patch, kept);
+    if (m_cutTestPatches > 0 && kept.size() > std::size_t(m_cutTestPatches))
+        kept.resize(std::size_t(m_cutTestPatches));
     kept.push_back(0x00);
     return kept;
 }

@@ -47,8 +47,8 @@ struct Gen1Bench
     Gen1Bench(int rows, const QSet<int> &installedRows)
     {
         for (int row = 0; row < rows; ++row) {
-            EffectFile *file = catalogue.file(QStringLiteral("Fx%1").arg(row), indexOfRow(row), QStringLiteral("1.00"),
-                                              1, {model});
+            EffectFile *file = catalogue.file(QStringLiteral("Fx%1").arg(row), indexOfRow(row),
+                                              QStringLiteral("1.00"), 1, {model});
             list.addEffect(catalogue.effect(QStringLiteral("Drive"), {}, {file}));
         }
         QSet<quint32> installed;
@@ -85,8 +85,9 @@ struct Gen1Bench
     // The user's patch and program are back and the editor mode is off.
     bool restored()
     {
-        return pedal.patchStore().patch(Midi::testProgram) == factoryPatch && pedal.patchStore().program() == 7 &&
-               !pedal.patchStore().isEditorMode() && system.openPortCount() == 0;
+        return pedal.patchStore().patch(Midi::testProgram) == factoryPatch &&
+               pedal.patchStore().program() == 7 && !pedal.patchStore().isEditorMode() &&
+               system.openPortCount() == 0;
     }
     bool checked(int row) const { return list.data(list.index(row, 0), EffectModel::CheckedRole).toBool(); }
     qlonglong indexInDevice(int row) const
@@ -172,7 +173,8 @@ void TestEffectsReaderGen1::testPatchLayout()
         expected.insert(expected.end(), slot.begin(), slot.end());
     }
     for (int empty = 0; empty < 3; ++empty)
-        expected.insert(expected.end(), DeviceDefs::patchEffectSlotEmpty.begin(), DeviceDefs::patchEffectSlotEmpty.end());
+        expected.insert(expected.end(), DeviceDefs::patchEffectSlotEmpty.begin(),
+                        DeviceDefs::patchEffectSlotEmpty.end());
     // The MS models' name tail: 00 00 0F and the ten characters of the name.
     expected.insert(expected.end(), {0x00, 0x00, 0x0F});
     for (const char c : QByteArrayLiteral("Temp KVA  "))
@@ -206,26 +208,33 @@ void TestEffectsReaderGen1::marksEveryRowByItsSlot()
 void TestEffectsReaderGen1::restoredOnEveryOutcome_data()
 {
     QTest::addColumn<int>("patchAnswers");
+    QTest::addColumn<int>("cutTo");
     QTest::addColumn<bool>("brokenProgramNumber");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("markedPatches");
 
     // The save reads one patch; the test patches follow.
-    QTest::newRow("success") << -1 << false << Midi::resultOk << 3;
-    QTest::newRow("no answer on the third test patch") << 1 + 2 << false << timedOut << 2;
-    QTest::newRow("no answer on the first test patch") << 1 << false << timedOut << 0;
-    QTest::newRow("save fails") << -1 << true << QStringLiteral("Error requesting current patch number") << 0;
+    QTest::newRow("success") << -1 << 0 << false << Midi::resultOk << 3;
+    QTest::newRow("no answer on the third test patch") << 1 + 2 << 0 << false << timedOut << 2;
+    QTest::newRow("no answer on the first test patch") << 1 << 0 << false << timedOut << 0;
+    QTest::newRow("save fails") << -1 << 0 << true << QStringLiteral("Error requesting current patch number")
+                                << 0;
+    // Slot 0 and two slots of the six: the rest of the patch's effects would pass for missing ones.
+    QTest::newRow("test patch cut short")
+        << -1 << (3 * 18 * 8 + 6) / 7 << false << QStringLiteral("Invalid patch data response") << 0;
 }
 
 void TestEffectsReaderGen1::restoredOnEveryOutcome()
 {
     QFETCH(int, patchAnswers);
+    QFETCH(int, cutTo);
     QFETCH(bool, brokenProgramNumber);
     QFETCH(QString, result);
     QFETCH(int, markedPatches);
     // Every row installed; three patches' worth of rows, all unchecked before.
     Gen1Bench bench(3 * perPatch, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
     bench.pedal.patchStore().answerPatchRequests(patchAnswers);
+    bench.pedal.patchStore().cutTestPatches(cutTo);
     if (brokenProgramNumber)
         bench.pedal.patchStore().setProgramNumberAnswer({midiBytes({0xB0, 0x00, 0x00})});
     QSignalSpy progress(bench.reader->midi(), &Midi::readInstalledEffectsProgress);

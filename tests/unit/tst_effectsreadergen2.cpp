@@ -53,7 +53,8 @@ struct Gen2Bench
     std::unique_ptr<EffectsReader> reader;
     Effects effects;
 
-    explicit Gen2Bench(DeviceManager::DeviceNumber device = DeviceManager::G1_Four, int count = 3) : pedal(device)
+    explicit Gen2Bench(DeviceManager::DeviceNumber device = DeviceManager::G1_Four, int count = 3)
+        : pedal(device)
     {
         setCurrentModel(device, true);
         effects = PedalInstallation::fromList(list(), device, count);
@@ -64,7 +65,10 @@ struct Gen2Bench
         access.clock = &clock;
         reader = std::make_unique<EffectsReader>(access);
     }
-    void install(const QByteArray &flst = QByteArray()) { PedalInstallation::install(pedal.fileSystem(), effects, flst); }
+    void install(const QByteArray &flst = QByteArray())
+    {
+        PedalInstallation::install(pedal.fileSystem(), effects, flst);
+    }
     QString read()
     {
         if (reader->midi()->openDevice() != Midi::resultOk)
@@ -167,8 +171,9 @@ void TestEffectsReaderGen2::readsAndMarksInstalledEffects()
     bench.install();
     // A row marked before the reading that the pedal does not hold loses its marks.
     int stale = 0;
-    while (bench.marked(stale) || std::any_of(bench.effects.cbegin(), bench.effects.cend(),
-                                              [&](const PedalInstallation::Effect &e) { return e.row == stale; }))
+    while (bench.marked(stale) ||
+           std::any_of(bench.effects.cbegin(), bench.effects.cend(),
+                       [&](const PedalInstallation::Effect &e) { return e.row == stale; }))
         ++stale;
     list()->setData(list()->index(stale, 0), QStringLiteral("1.00"), EffectModel::VersionInDeviceRole);
     QSignalSpy progress(bench.reader->midi(), &Midi::readInstalledEffectsProgress);
@@ -180,11 +185,13 @@ void TestEffectsReaderGen2::readsAndMarksInstalledEffects()
     for (const PedalInstallation::Effect &effect : qAsConst(bench.effects)) {
         QCOMPARE(Gen2Bench::role(effect.row, EffectModel::FileNameInDeviceRole).toString(), effect.fileName);
         QCOMPARE(Gen2Bench::role(effect.row, EffectModel::VersionInDeviceRole).toString(), effect.version);
-        QCOMPARE(Gen2Bench::role(effect.row, EffectModel::IndexInDeviceRole).toLongLong(), qlonglong(effect.index));
+        QCOMPARE(Gen2Bench::role(effect.row, EffectModel::IndexInDeviceRole).toLongLong(),
+                 qlonglong(effect.index));
         QCOMPARE(list()->groupInDevice(effect.row), int(effect.group));
         QCOMPARE(Gen2Bench::role(effect.row, EffectModel::PageSizeInDeviceRole).toInt(),
                  pages(effect.data.size()) + (effect.zir.isEmpty() ? 0 : pages(effect.zir.size())));
-        QCOMPARE(Gen2Bench::role(effect.row, EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
+        QCOMPARE(Gen2Bench::role(effect.row, EffectModel::ActionRole).toInt(),
+                 int(EffectManager::NoneAction));
     }
     QCOMPARE(Gen2Bench::role(stale, EffectModel::VersionInDeviceRole).toString(), QString());
     QCOMPARE(Gen2Bench::role(stale, EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
@@ -204,8 +211,9 @@ void TestEffectsReaderGen2::readsAndMarksInstalledEffects()
     QCOMPARE(progress.last().at(0).toString(), QStringLiteral("Import of installed effects completed"));
     QCOMPARE(progress.last().at(1).toFloat(), 100.0f);
     const QStringList log = m_log->take();
-    QVERIFY(log.contains(QStringLiteral("Reading installed effects generation 2 summary: files: 7; effect files "
-                                        "found in model: 4; other files: 3; FS integrity check required: no")));
+    QVERIFY(
+        log.contains(QStringLiteral("Reading installed effects generation 2 summary: files: 7; effect files "
+                                    "found in model: 4; other files: 3; FS integrity check required: no")));
 }
 
 void TestEffectsReaderGen2::effectListFile_data()
@@ -222,7 +230,8 @@ void TestEffectsReaderGen2::effectListFile_data()
     const QVector<QByteArray> whole = PedalInstallation::records(effects);
     const QByteArray start = PedalInstallation::sectionStart(0);
     const QByteArray end = PedalInstallation::sectionEnd(0);
-    const QByteArray bypass = PedalInstallation::record(QStringLiteral("BYPASS.ZD2"), QStringLiteral("1.00"), 1, 0);
+    const QByteArray bypass =
+        PedalInstallation::record(QStringLiteral("BYPASS.ZD2"), QStringLiteral("1.00"), 1, 0);
     const PedalInstallation::Effect &first = effects.first();
     const QByteArray installed = PedalInstallation::record(first.fileName, first.version, 1, first.index);
     const QByteArray notInstalled = PedalInstallation::record(first.fileName, first.version, 2, first.index);
@@ -234,16 +243,17 @@ void TestEffectsReaderGen2::effectListFile_data()
         << "Invalid FLST_SEQ.ZT2 size: 8503; record size: 26" << true << false;
     QTest::newRow("327 whole records") << PedalInstallation::flst(whole) << true << Midi::resultOk
                                        << "FLST_SEQ.ZT2 records: 327; trailing bytes: 0" << false << true;
-    QTest::newRow("nested section") << PedalInstallation::flst({start, start, end, end}) << true << structureText
-                                    << "Nested FLST_SEQ.ZT2 section at record 1" << true << false;
+    QTest::newRow("nested section") << PedalInstallation::flst({start, start, end, end}) << true
+                                    << structureText << "Nested FLST_SEQ.ZT2 section at record 1" << true
+                                    << false;
     QTest::newRow("section end first") << PedalInstallation::flst({end, start, end}) << true << structureText
                                        << "Unexpected FLST_SEQ.ZT2 section end at record 0" << true << false;
     QTest::newRow("no section") << PedalInstallation::flst({installed}) << true << structureText
                                 << "Invalid FLST_SEQ.ZT2 section structure: 0 sections; unclosed section: no"
                                 << true << false;
-    QTest::newRow("unclosed section") << PedalInstallation::flst({start, bypass}) << true << structureText
-                                      << "Invalid FLST_SEQ.ZT2 section structure: 1 sections; unclosed section: yes"
-                                      << true << false;
+    QTest::newRow("unclosed section")
+        << PedalInstallation::flst({start, bypass}) << true << structureText
+        << "Invalid FLST_SEQ.ZT2 section structure: 1 sections; unclosed section: yes" << true << false;
     QTest::newRow("service section only")
         << PedalInstallation::flst({start, bypass, end}) << false << Midi::resultOk
         << "Reading installed effect headers completed: entries: 0; matched effects: 0; unmatched headers: 0"
@@ -293,20 +303,21 @@ void TestEffectsReaderGen2::matching_data()
     QTest::addColumn<int>("preserved");
     QTest::addColumn<QString>("logStart");
 
-    QTest::newRow("index in the header differs") << int(IndexMismatch) << QList<int>{1, 2} << 1
-                                                 << "Effect index mismatch in ";
+    QTest::newRow("index in the header differs")
+        << int(IndexMismatch) << QList<int>{1, 2} << 1 << "Effect index mismatch in ";
     QTest::newRow("one name twice") << int(DuplicateName) << QList<int>{1, 2} << 2
                                     << "Duplicate installed ZD2 in FLST_SEQ.ZT2: ";
-    QTest::newRow("names differing in case only") << int(CaseOnlyDifferentNames) << QList<int>{1, 2} << 2
-                                                  << "Ambiguous installed effect name or index in FLST_SEQ.ZT2: ";
+    QTest::newRow("names differing in case only")
+        << int(CaseOnlyDifferentNames) << QList<int>{1, 2} << 2
+        << "Ambiguous installed effect name or index in FLST_SEQ.ZT2: ";
     QTest::newRow("file missing") << int(MissingFile) << QList<int>{1, 2} << 1
                                   << "WARNING: Installed ZD2 missing from file system: ";
-    QTest::newRow("not a ZD2 header") << int(InvalidHeader) << QList<int>{1, 2} << 1
-                                      << "Invalid installed ZD2 header: ";
-    QTest::newRow("empty name in the header") << int(EmptyHeaderName) << QList<int>{1, 2} << 1
-                                              << "Empty effect name in installed ZD2 header: ";
-    QTest::newRow("effect the list lacks") << int(UnknownEffect) << QList<int>{0, 1, 2} << 1
-                                           << "Installed ZD2 effect not found in model: ";
+    QTest::newRow("not a ZD2 header")
+        << int(InvalidHeader) << QList<int>{1, 2} << 1 << "Invalid installed ZD2 header: ";
+    QTest::newRow("empty name in the header")
+        << int(EmptyHeaderName) << QList<int>{1, 2} << 1 << "Empty effect name in installed ZD2 header: ";
+    QTest::newRow("effect the list lacks")
+        << int(UnknownEffect) << QList<int>{0, 1, 2} << 1 << "Installed ZD2 effect not found in model: ";
     QTest::newRow("two entries for one row") << int(TwoEntriesOneRow) << QList<int>{1, 2} << 2
                                              << "Multiple installed ZD2 files resolve to one model effect: ";
 }
@@ -321,7 +332,8 @@ void TestEffectsReaderGen2::matching()
     PedalInstallation::Effect &first = bench.effects[0];
     QVector<QByteArray> records = PedalInstallation::records(bench.effects);
     // Records go into the section of the first effect's group, right after its record.
-    const int at = records.indexOf(PedalInstallation::record(first.fileName, first.version, 1, first.index)) + 1;
+    const int at =
+        records.indexOf(PedalInstallation::record(first.fileName, first.version, 1, first.index)) + 1;
     int twoIndexRow = -1;
     switch (Mutation(mutation)) {
     case IndexMismatch:
@@ -399,8 +411,9 @@ void TestEffectsReaderGen2::matching()
     QCOMPARE(Gen2Bench::preservedRecords(), preserved);
     QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
     const QStringList log = m_log->take();
-    QVERIFY2(std::any_of(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(logStart); }),
-             qPrintable(logStart));
+    QVERIFY2(
+        std::any_of(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(logStart); }),
+        qPrintable(logStart));
     if (mutation == TwoEntriesOneRow) {
         QVERIFY(!bench.marked(twoIndexRow));
         QCOMPARE(list()->groupInDevice(twoIndexRow), -1);
@@ -420,13 +433,13 @@ void TestEffectsReaderGen2::pageBudget_data()
     QTest::addColumn<bool>("integrity");
 
     const QString noLine = QStringLiteral("FLST_SEQ.ZT2 pages: device 3; after write 3");
-    QTest::newRow("only the list file") << int(DeviceManager::G1_Four) << 100 << 0 << quint32(100 - 3) << 1u << noLine
-                                        << false;
+    QTest::newRow("only the list file")
+        << int(DeviceManager::G1_Four) << 100 << 0 << quint32(100 - 3) << 1u << noLine << false;
     QTest::newRow("only the list file, MS Plus")
         << int(DeviceManager::MS_50G_Plus) << 100 << 0 << quint32(100 - (3 - 3 + 3 + 1)) << 1u
         << "FLST_SEQ.ZT2 pages: device 3; after write 4" << false;
-    QTest::newRow("another file") << int(DeviceManager::G1_Four) << 100 << 2 * pageBytes << quint32(100 - (3 + 2 - 3 + 3))
-                                  << 2u << noLine << false;
+    QTest::newRow("another file") << int(DeviceManager::G1_Four) << 100 << 2 * pageBytes
+                                  << quint32(100 - (3 + 2 - 3 + 3)) << 2u << noLine << false;
     QTest::newRow("other files exceed the reported size")
         << int(DeviceManager::G1_Four) << 2 << 0 << quint32(0) << 1u
         << "Other files exceed reported FS usage: 3 pages; reported: 2" << true;
@@ -472,16 +485,19 @@ void TestEffectsReaderGen2::problemLines_data()
         << int(DeviceManager::G1_Four) << "BPM_MDL.ZIC" << false << 0 << QStringList();
     QTest::newRow("an effect's icon on a model without icons")
         << int(DeviceManager::G1_Four) << "" << true << 0
-        << QStringList{"ZIC file found on device without ZIC support: %1.ZIC", "Unexpected ZIC file found: %1.ZIC",
+        << QStringList{"ZIC file found on device without ZIC support: %1.ZIC",
+                       "Unexpected ZIC file found: %1.ZIC",
                        "Companion file with unknown association: %1.ZIC"};
-    QTest::newRow("MS Plus effect without its icon")
-        << int(DeviceManager::MS_50G_Plus) << "" << false << 0 << QStringList{"Required ZIC file not found: %1.ZIC"};
-    QTest::newRow("impulse response") << int(DeviceManager::G1_Four) << "" << false << 3 * pageBytes << QStringList();
+    QTest::newRow("MS Plus effect without its icon") << int(DeviceManager::MS_50G_Plus) << "" << false << 0
+                                                     << QStringList{"Required ZIC file not found: %1.ZIC"};
+    QTest::newRow("impulse response")
+        << int(DeviceManager::G1_Four) << "" << false << 3 * pageBytes << QStringList();
     QTest::newRow("ZD2 the list does not name")
         << int(DeviceManager::G1_Four) << "STRAY.ZD2" << false << 0
         << QStringList{"ZD2 file in file system is absent from installed FLST entries: STRAY.ZD2"};
-    QTest::newRow("companion of no effect") << int(DeviceManager::G1_Four) << "ORPHAN.ZIR" << false << 0
-                                            << QStringList{"Companion file with unknown association: ORPHAN.ZIR"};
+    QTest::newRow("companion of no effect")
+        << int(DeviceManager::G1_Four) << "ORPHAN.ZIR" << false << 0
+        << QStringList{"Companion file with unknown association: ORPHAN.ZIR"};
 }
 
 void TestEffectsReaderGen2::problemLines()
@@ -505,7 +521,8 @@ void TestEffectsReaderGen2::problemLines()
     QVERIFY(bench.marked(effect.row));
     QCOMPARE(Gen2Bench::role(effect.row, EffectModel::PageSizeInDeviceRole).toInt(),
              pages(effect.data.size()) + (zirBytes ? pages(zirBytes) : 0));
-    QCOMPARE(list()->companionFilesInDevice(effect.row).contains(base + QStringLiteral(".ZIR")), zirBytes > 0);
+    QCOMPARE(list()->companionFilesInDevice(effect.row).contains(base + QStringLiteral(".ZIR")),
+             zirBytes > 0);
     const QStringList log = m_log->take();
     const int check = log.indexOf(QStringLiteral("File System Check:"));
     QVERIFY(check >= 0);
@@ -520,18 +537,25 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("occurrence");
-    QTest::addColumn<int>("fault"); // 0 lost, 1 garbled, 2 wrong checksums, 3 cable pulled, 4 late replies
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("outcome");
 
+    // Faults: 0 lost, 1 garbled, 2 wrong checksums, 3 cable pulled, 4 every reply late, 5 every reply
+    // sent twice, 6 active sensing before every reply, 7 one reply late in the header reads.
+    // Outcomes: 0 fails, 1 "ok" with the unreadable effect kept for the writer, 2 "ok" with the whole
+    // list, 3 either of the first two.
     const int flstBlocks = (PedalInstallation::flstSize + 511) / 512;
-    QTest::newRow("file list cut") << int(Command::FindNext) << 2 << 0 << false;
-    QTest::newRow("list file block lost") << int(Command::ReadBlock) << 3 << 0 << false;
-    QTest::newRow("list file block garbled") << int(Command::ReadBlock) << 5 << 1 << false;
-    QTest::newRow("header block lost") << int(Command::ReadBlock) << flstBlocks + 2 << 0 << true;
-    QTest::newRow("header block garbled") << int(Command::ReadBlock) << flstBlocks + 1 << 1 << true;
-    QTest::newRow("wrong checksums") << 0 << 0 << 2 << false;
-    QTest::newRow("cable pulled while reading headers") << 0 << 0 << 3 << false;
-    QTest::newRow("every reply late") << 0 << 0 << 4 << false;
+    QTest::newRow("file list cut") << int(Command::FindNext) << 2 << 0 << 0;
+    QTest::newRow("list file block lost") << int(Command::ReadBlock) << 3 << 0 << 0;
+    QTest::newRow("list file block garbled") << int(Command::ReadBlock) << 5 << 1 << 0;
+    QTest::newRow("header block lost") << int(Command::ReadBlock) << flstBlocks + 2 << 0 << 1;
+    QTest::newRow("header block garbled") << int(Command::ReadBlock) << flstBlocks + 1 << 1 << 1;
+    QTest::newRow("wrong checksums") << 0 << 0 << 2 << 0;
+    QTest::newRow("cable pulled while reading headers") << 0 << 0 << 3 << 0;
+    QTest::newRow("every reply late") << 0 << 0 << 4 << 0;
+    QTest::newRow("every reply sent twice") << 0 << 0 << 5 << 2;
+    QTest::newRow("active sensing before every reply") << 0 << 0 << 6 << 2;
+    QTest::newRow("one reply late while reading headers") << 0 << 70 << 7 << 3;
 }
 
 void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
@@ -539,10 +563,12 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
     QFETCH(int, command);
     QFETCH(int, occurrence);
     QFETCH(int, fault);
-    QFETCH(bool, ok);
+    QFETCH(int, outcome);
     Gen2Bench bench;
     bench.install();
     PedalFileSystem &fs = bench.pedal.fileSystem();
+    QVERIFY(bench.reader->midi()->openDevice() == Midi::resultOk);
+    bench.pedal.clearCommandLog();
     switch (fault) {
     case 0:
         fs.silence(Command(command), occurrence);
@@ -553,22 +579,27 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
     case 2:
         bench.pedal.setWrongChecksum(true);
         break;
+    case 3:
+        // Past the list file, into the header reads.
+        bench.pedal.disconnectAfter(70);
+        break;
     case 4:
         bench.pedal.setReplyDelay(3000);
         break;
+    case 5:
+        bench.pedal.setReplyFault(SimulatedPedal::ReplyFault::Repeated);
+        break;
+    case 6:
+        bench.pedal.setReplyFault(SimulatedPedal::ReplyFault::ActiveSensingRun);
+        break;
+    case 7:
+        bench.pedal.setReplyFault(SimulatedPedal::ReplyFault::Late, occurrence, 1);
+        break;
     }
-    if (fault == 3) {
-        QVERIFY(bench.reader->midi()->openDevice() == Midi::resultOk);
-        // Past the list file, into the header reads.
-        bench.pedal.disconnectAfter(70);
-        bench.pedal.clearCommandLog();
-        QVERIFY(bench.reader->readInstalledEffectsGen2(bench.reader->midi()) != Midi::resultOk);
-    } else if (fault == 4) {
-        QVERIFY(bench.reader->midi()->openDevice() != Midi::resultOk ||
-                bench.reader->readInstalledEffectsGen2(bench.reader->midi()) != Midi::resultOk);
-    } else {
-        QCOMPARE(bench.read() == Midi::resultOk, ok);
-    }
+    const bool ok = bench.reader->readInstalledEffectsGen2(bench.reader->midi()) == Midi::resultOk;
+    if (outcome != 3)
+        QCOMPARE(ok, outcome != 0);
+
     // Whatever the outcome, no row is marked that the pedal does not hold, and an installed effect that is
     // not marked is kept for the writer with the file system flagged.
     QSet<int> installedRows;
@@ -579,10 +610,14 @@ void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList()
             QVERIFY2(installedRows.contains(row), qPrintable(QString::number(row)));
     }
     if (ok) {
-        QVERIFY(bench.markedEffects().size() < bench.effects.size());
         QCOMPARE(Gen2Bench::preservedRecords(), bench.effects.size() - bench.markedEffects().size());
-        QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
+        QCOMPARE(AppGlobalVariables::instance()->fsIntegrityCheckRequired(),
+                 bench.markedEffects().size() < bench.effects.size());
     }
+    if (outcome == 1)
+        QVERIFY(bench.markedEffects().size() < bench.effects.size());
+    if (outcome == 2)
+        QCOMPARE(bench.markedEffects().size(), bench.effects.size());
 }
 
 QTEST_MAIN(TestEffectsReaderGen2)

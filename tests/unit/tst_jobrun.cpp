@@ -56,6 +56,25 @@ private:
     std::atomic<bool> *m_returned;
 };
 
+// A worker whose thread stays, answering requests, as the console's does.
+class Answerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    int delayMs = 0;
+
+signals:
+    void answered(QString result);
+
+public slots:
+    void ask(const QString &question)
+    {
+        QThread::msleep(ulong(delayMs));
+        emit answered(question + QStringLiteral(" answered"));
+    }
+};
+
 struct Outcome
 {
     QString result;
@@ -73,7 +92,8 @@ Outcome runScript(int intervalMs, const ScriptedWorker::Script &script)
     run.restartOn(worker, &ScriptedWorker::progress);
     run.endOn(worker, &ScriptedWorker::ended);
     Outcome outcome;
-    outcome.result = run.exec([worker] { QMetaObject::invokeMethod(worker, &ScriptedWorker::run, Qt::QueuedConnection); });
+    outcome.result =
+        run.exec([worker] { QMetaObject::invokeMethod(worker, &ScriptedWorker::run, Qt::QueuedConnection); });
     outcome.timedOut = run.timedOut();
     outcome.workerReturned = returned.load();
     delete thread;
@@ -89,6 +109,8 @@ private slots:
     void watchdogMeasuresTimeWithoutProgress_data();
     void watchdogMeasuresTimeWithoutProgress();
     void blockingCallsAfterATimeoutAreServed();
+    void requestToAStayingWorker_data();
+    void requestToAStayingWorker();
     void quittingApplicationStillWaitsForTheWorker();
 };
 
@@ -125,7 +147,8 @@ void TestJobRun::watchdogMeasuresTimeWithoutProgress()
             }
             return QStringLiteral("done");
         case 1:
-            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult() : QStringLiteral("never");
+            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult()
+                                                           : QStringLiteral("never");
         case 2:
             QThread::msleep(3 * intervalMs);
             return QStringLiteral("done");
@@ -134,7 +157,8 @@ void TestJobRun::watchdogMeasuresTimeWithoutProgress()
                 worker.report(QStringLiteral("working"));
                 QThread::msleep(20);
             }
-            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult() : QStringLiteral("never");
+            return worker.silentUntilStopped(stillWaiting) ? DeviceWorker::stoppedResult()
+                                                           : QStringLiteral("never");
         }
     });
     QCOMPARE(outcome.result, result);
@@ -151,12 +175,55 @@ void TestJobRun::blockingCallsAfterATimeoutAreServed()
         while (!worker.abortRequested())
             QThread::msleep(5);
         for (int i = 0; i < 20; ++i)
-            QMetaObject::invokeMethod(&guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
         return worker.stop() ? DeviceWorker::stoppedResult() : QStringLiteral("not stopped");
     });
     QCOMPARE(served, 20);
     QCOMPARE(outcome.result, QStringLiteral("Timeout expired"));
     QVERIFY(outcome.workerReturned);
+}
+
+void TestJobRun::requestToAStayingWorker_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("answered in time") << 0 << true << "first answered";
+    QTest::newRow("too late") << 600 << false << "unchanged";
+}
+
+void TestJobRun::requestToAStayingWorker()
+{
+    QFETCH(int, delayMs);
+    QFETCH(bool, answered);
+    QFETCH(QString, result);
+    QObject context;
+    QThread thread;
+    auto *worker = new Answerer();
+    worker->delayMs = delayMs;
+    worker->moveToThread(&thread);
+    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    thread.start();
+    QString answer = QStringLiteral("unchanged");
+    const auto ask = [&](const QString &question) {
+        return JobRun::waitForReply(&context, worker, &Answerer::answered, answer, 200, [&] {
+            QMetaObject::invokeMethod(worker, "ask", Qt::QueuedConnection, Q_ARG(QString, question));
+        });
+    };
+    const bool first = ask(QStringLiteral("first"));
+    // The late answer arrives after the wait gave up and changes nothing.
+    QTest::qWait(2 * delayMs);
+    const QString afterFirst = answer;
+    worker->delayMs = 0;
+    const bool second = ask(QStringLiteral("second"));
+    thread.quit();
+    thread.wait();
+    QCOMPARE(first, answered);
+    QCOMPARE(afterFirst, result);
+    QVERIFY(second);
+    QCOMPARE(answer, QStringLiteral("second answered"));
 }
 
 void TestJobRun::quittingApplicationStillWaitsForTheWorker()
@@ -168,10 +235,12 @@ void TestJobRun::quittingApplicationStillWaitsForTheWorker()
     Outcome outcome;
     QTimer::singleShot(0, [&] {
         outcome = runScript(60000, [&](ScriptedWorker &) -> QString {
-            QMetaObject::invokeMethod(&guiSide, [] { QCoreApplication::exit(3); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &guiSide, [] { QCoreApplication::exit(3); }, Qt::BlockingQueuedConnection);
             for (int i = 0; i < 5; ++i) {
                 QThread::msleep(20);
-                QMetaObject::invokeMethod(&guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
+                QMetaObject::invokeMethod(
+                    &guiSide, [&] { ++served; }, Qt::BlockingQueuedConnection);
             }
             return QStringLiteral("own result");
         });

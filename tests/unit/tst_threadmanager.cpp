@@ -34,8 +34,9 @@ struct JobBench
         setCurrentModel(model, DeviceManager::instance()->device(model)->effectGeneration() == 2);
         if (model >= DeviceManager::G1_Four) {
             pedal->fileSystem().setCapacity(300 * PedalFileSystem::pageBytes);
-            PedalInstallation::install(pedal->fileSystem(),
-                                       PedalInstallation::fromList(EffectManager::instance()->effectModel(2), model, 3));
+            PedalInstallation::install(
+                pedal->fileSystem(),
+                PedalInstallation::fromList(EffectManager::instance()->effectModel(2), model, 3));
         }
         if (plugged)
             system.plug(pedal.get());
@@ -109,12 +110,12 @@ void TestThreadManager::readingJob_data()
     QTest::addColumn<bool>("progress");
     QTest::addColumn<bool>("normalModeAfter");
 
-    QTest::newRow("second generation") << int(DeviceManager::G1_Four) << true << false << QByteArray("1.10")
-                                       << "ok" << true << true;
-    QTest::newRow("first generation") << int(DeviceManager::G1on) << true << false << QByteArray("1.10") << "ok"
-                                      << true << true;
-    QTest::newRow("MS Plus in update mode") << int(DeviceManager::MS_50G_Plus) << true << false << QByteArray("1.00")
-                                            << "ok" << false << false;
+    QTest::newRow("second generation")
+        << int(DeviceManager::G1_Four) << true << false << QByteArray("1.10") << "ok" << true << true;
+    QTest::newRow("first generation")
+        << int(DeviceManager::G1on) << true << false << QByteArray("1.10") << "ok" << true << true;
+    QTest::newRow("MS Plus in update mode")
+        << int(DeviceManager::MS_50G_Plus) << true << false << QByteArray("1.00") << "ok" << false << false;
     QTest::newRow("MS Plus, read without a mode query")
         << int(DeviceManager::MS_50G_Plus) << true << false << QByteArray("1.10") << "ok" << true << true;
     QTest::newRow("pedal in update mode") << int(DeviceManager::G1_Four) << true << true << QByteArray("1.10")
@@ -178,8 +179,8 @@ void TestThreadManager::onePedalOneJob()
     bench.clock.stallNextSleep();
     const QString result = bench.readWhileHeld([&] {
         QVERIFY(manager->isJobRunning());
-        refusals << manager->readInstalledEffects() << manager->writeEffects() << manager->clearAllEffectsGen2()
-                 << manager->changeFirmware(DeviceManager::G1X_Four)
+        refusals << manager->readInstalledEffects() << manager->writeEffects()
+                 << manager->clearAllEffectsGen2() << manager->changeFirmware(DeviceManager::G1X_Four)
                  << manager->writeFw(QStringLiteral("file:///tmp/fw.bin"), 0)
                  << manager->openMidiPortExperimental();
         manager->writeFs(QStringLiteral("file:///tmp/fs.bin"));
@@ -199,11 +200,13 @@ void TestThreadManager::timeout_data()
     QTest::addColumn<QString>("stallAfter");
     QTest::addColumn<QString>("stage");
 
-    QTest::newRow("before any progress") << int(DeviceManager::G1_Four) << "" << "Preparation";
+    QTest::newRow("before any progress") << int(DeviceManager::G1_Four) << ""
+                                         << "Preparation";
     // Held inside a header read: after its timeout the reader still matches that header through the
     // blocking lookups of the effect manager, then stops before the next file.
-    QTest::newRow("while reading a header") << int(DeviceManager::G1_Four) << "Reading installed effect headers"
-                                            << "Reading installed effect headers";
+    QTest::newRow("while reading a header")
+        << int(DeviceManager::G1_Four) << "Reading installed effect headers"
+        << "Reading installed effect headers";
     // Stopped between two test patches, after the user's patch is back.
     QTest::newRow("between test patches") << int(DeviceManager::G1on) << "Import installed effects"
                                           << "Import installed effects";

@@ -4,6 +4,7 @@
 //
 //   bench_midi_transfer [kilobytes]
 
+#include "BenchSupport.h"
 #include "support/PedalFileSystem.h"
 #include "support/SimulatedMidiSystem.h"
 #include "support/SimulatedPedal.h"
@@ -16,25 +17,10 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <atomic>
 #include <cstdio>
 
 namespace {
-// Sleeps for real and moves the simulated pedal's time on by as much; sums what was asked for.
-class RealTimeClock : public VirtualClock
-{
-public:
-    void sleep(int ms) override
-    {
-        MidiClock::sleep(ms);
-        VirtualClock::sleep(ms);
-        m_asked += ms;
-    }
-    qint64 asked() const { return m_asked.load(); }
-
-private:
-    std::atomic<qint64> m_asked{0};
-};
+using BenchSupport::RealTimeClock;
 
 struct Figures
 {
@@ -45,9 +31,7 @@ struct Figures
 
 void printLine(const QString &figure, double measured, const QString &unit, double target)
 {
-    QTextStream out(stdout);
-    out << "BENCH\t" << figure << '\t' << QString::number(measured, 'f', 1) << '\t' << unit << '\t'
-        << QString::number(target, 'f', 1) << '\t' << QString::number(measured / target, 'f', 4) << '\n';
+    BenchSupport::printLine(figure, measured, unit, target, 1);
 }
 
 // Runs `step` against the pedal and measures it.

@@ -153,6 +153,8 @@ private:
     // The job's watchdog interval, or the tests' override.
     int watchdogInterval(int intervalMs) const;
     void setInstalledEffectsRead(bool read);
+    // writeEffects and clearAllEffectsGen2: one writer job, started by one of its two slots.
+    QString runEffectsWriterJob(bool clearAll);
 
     // Runs one synchronous device job on a new pair held in `thread` and `worker` (null again afterwards):
     // refuses it while the pedal is held, else creates the worker with `create`, lets `prepare` connect

@@ -131,6 +131,201 @@
     </message>
 </context>
 <context>
+    <name>EffectsWriter</name>
+    <message>
+        <source>Clearing effects requires a generation 2 device in normal mode</source>
+        <translation>Для удаления эффектов нужно устройство второго поколения в обычном режиме</translation>
+    </message>
+    <message>
+        <source>The device is not in normal mode. Writing stopped</source>
+        <translation>Устройство не в обычном режиме. Запись остановлена</translation>
+    </message>
+    <message>
+        <source>Invalid FLST_SEQ.ZT2 service section</source>
+        <translation>Неверный служебный раздел FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Could not restore FLST_SEQ.ZT2: %1</source>
+        <translation>Не удалось восстановить FLST_SEQ.ZT2: %1</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2 verification failed</source>
+        <translation>Проверка FLST_SEQ.ZT2 не пройдена</translation>
+    </message>
+    <message>
+        <source>Deleting file: %1</source>
+        <translation>Удаление файла: %1</translation>
+    </message>
+    <message>
+        <source>Could not delete %1: %2</source>
+        <translation>Не удалось удалить %1: %2</translation>
+    </message>
+    <message>
+        <source>File still present after clearing effects: %1</source>
+        <translation>Файл остался после удаления эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a duplicate file name
+
+Current file: %2
+
+Previous file: %3</source>
+        <translation>У файла эффекта %1 повторяется имя файла
+
+Текущий файл: %2
+
+Предыдущий файл: %3</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a duplicate effect index: %2
+
+Current file: %3
+
+Previous file: %4</source>
+        <translation>У файла эффекта %1 повторяется индекс эффекта: %2
+
+Текущий файл: %3
+
+Предыдущий файл: %4</translation>
+    </message>
+    <message>
+        <source>Installed effect group is unknown</source>
+        <translation>Группа установленного эффекта неизвестна</translation>
+    </message>
+    <message>
+        <source>Installed effect file name is empty</source>
+        <translation>Имя файла установленного эффекта пустое</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a name that does not fit FLST_SEQ.ZT2 (at most 12 bytes)
+
+Current file: %2</source>
+        <translation>Имя файла эффекта %1 не помещается в FLST_SEQ.ZT2 (не более 12 байт)
+
+Текущий файл: %2</translation>
+    </message>
+    <message>
+        <source>Effect file not found</source>
+        <translation>Файл эффекта не найден</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2, unknown effect: %1</source>
+        <translation>FLST_SEQ.ZT2, неизвестный эффект: %1</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2 size exceeded</source>
+        <translation>Превышен размер FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Total progress: %1 of %2</source>
+        <translation>Общий прогресс: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Total progress:</source>
+        <translation>Общий прогресс:</translation>
+    </message>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>The installed effects have not been read from the connected device. Read the installed effects first, then write again</source>
+        <translation>Установленные эффекты не были прочитаны с подключённого устройства. Сначала прочитайте установленные эффекты, затем повторите запись</translation>
+    </message>
+    <message>
+        <source>Updating FLST_SEQ.ZT2</source>
+        <translation>Обновление FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>The previous FLST_SEQ.ZT2 was written back</source>
+        <translation>Прежний FLST_SEQ.ZT2 записан обратно</translation>
+    </message>
+    <message>
+        <source>Deleting completed</source>
+        <translation>Удаление завершено</translation>
+    </message>
+    <message>
+        <source>Writing completed</source>
+        <translation>Запись завершена</translation>
+    </message>
+    <message>
+        <source>Writing file: %1</source>
+        <translation>Запись файла: %1</translation>
+    </message>
+    <message>
+        <source>The device&apos;s file list could not be read again: %1</source>
+        <translation>Не удалось повторно прочитать список файлов устройства: %1</translation>
+    </message>
+    <message>
+        <source>Every planned file is on the device and every file to delete is gone.</source>
+        <translation>Все запланированные файлы есть на устройстве, а все файлы для удаления удалены.</translation>
+    </message>
+    <message>
+        <source>Files missing on the device: %1</source>
+        <translation>Файлы, которых нет на устройстве: %1</translation>
+    </message>
+    <message>
+        <source>Files left over on the device: %1</source>
+        <translation>Файлы, оставшиеся на устройстве: %1</translation>
+    </message>
+    <message>
+        <source>Read the installed effects again to see what the device holds before writing again.</source>
+        <translation>Прочитайте установленные эффекты снова, чтобы увидеть содержимое устройства, прежде чем записывать ещё раз.</translation>
+    </message>
+    <message>
+        <source>Invalid installed effect header: %1</source>
+        <translation>Неверный заголовок установленного эффекта: %1</translation>
+    </message>
+    <message>
+        <source>Effect file is too small: %1</source>
+        <translation>Файл эффекта слишком мал: %1</translation>
+    </message>
+    <message>
+        <source>Effect file count mismatch</source>
+        <translation>Не совпадает число файлов эффектов</translation>
+    </message>
+    <message>
+        <source>Invalid device file name: %1</source>
+        <translation>Недопустимое имя файла устройства: %1</translation>
+    </message>
+    <message>
+        <source>Effect: %1</source>
+        <translation>Эффект: %1</translation>
+    </message>
+    <message>
+        <source>Duplicate file name in write plan: %1</source>
+        <translation>Повторяющееся имя файла в плане записи: %1</translation>
+    </message>
+    <message>
+        <source>File %1 already exists on device and is not scheduled for deletion</source>
+        <translation>Файл %1 уже есть на устройстве и не запланирован к удалению</translation>
+    </message>
+    <message>
+        <source>Type %1 is not defined for device %2</source>
+        <translation>Тип %1 не определён для устройства %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %1 (%2)</source>
+        <translation>Не удаётся прочитать файл: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>File size mismatch: %1</source>
+        <translation>Не совпадает размер файла: %1</translation>
+    </message>
+    <message>
+        <source>File size (pages) mismatch: %1</source>
+        <translation>Не совпадает размер файла (в страницах): %1</translation>
+    </message>
+    <message>
+        <source>Writing effects in update mode is not available in this version</source>
+        <translation>Запись эффектов в режиме обновления недоступна в этой версии</translation>
+    </message>
+</context>
+<context>
     <name>FatalErrorWindow</name>
     <message>
         <source>Close</source>

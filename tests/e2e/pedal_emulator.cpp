@@ -3,6 +3,7 @@
 //
 //   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
 //                          [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]
+//                          [--file-from NAME=PATH]... [--files-dump FOLDER]
 //
 // MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
@@ -15,10 +16,16 @@
 // of them), "repeated" (sent twice), "late" (sent after the reply wait has given up), or "none".
 // --files-from DIR puts the files of a folder written by PedalInstallation::saveFolder there (a realistic
 // installation from the sample catalogue).
+// Each --file-from puts a file with the content of the local file PATH there; with --files-dump every file
+// of the pedal's file system is written into FOLDER once its ports are closed, with a list "files.txt" of
+// their names in the pedal's order.
 
 #include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <rtmidi/RtMidi.h>
 
@@ -113,6 +120,7 @@ int main(int argc, char **argv)
     }
     bool update = false;
     QString flashDump;
+    QString filesDump;
     QVector<PedalFileSystem::File> files;
     int sensingMs = 0;
     SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
@@ -144,6 +152,16 @@ int main(int argc, char **argv)
                 return 2;
             }
             files.append({file.section(QLatin1Char(':'), 0, -2), PedalFileSystem::pattern(bytes)});
+        } else if (std::string(argv[i]) == "--file-from" && i + 1 < argc) {
+            const QString file = QString::fromLocal8Bit(argv[++i]);
+            QFile source(file.section(QLatin1Char('='), 1));
+            if (!file.contains(QLatin1Char('=')) || !source.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "bad --file-from argument: %s\n", argv[i]);
+                return 2;
+            }
+            files.append({file.section(QLatin1Char('='), 0, 0), source.readAll()});
+        } else if (std::string(argv[i]) == "--files-dump" && i + 1 < argc) {
+            filesDump = QString::fromLocal8Bit(argv[++i]);
         }
     }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
@@ -214,6 +232,20 @@ int main(int argc, char **argv)
     if (!flashDump.isEmpty() && !pedal.flash().save(flashDump)) {
         std::fprintf(stderr, "cannot write the flash to %s\n", qPrintable(flashDump));
         status = 1;
+    }
+    if (!filesDump.isEmpty()) {
+        QStringList names;
+        for (const PedalFileSystem::File &file : pedal.fileSystem().files()) {
+            QFile dumped(QDir(filesDump).filePath(file.name));
+            if (!dumped.open(QIODevice::WriteOnly) || dumped.write(file.data) != file.data.size())
+                status = 1;
+            names.append(file.name);
+        }
+        QFile list(QDir(filesDump).filePath(QStringLiteral("files.txt")));
+        if (!list.open(QIODevice::WriteOnly) || list.write(names.join(QLatin1Char('\n')).toUtf8()) < 0)
+            status = 1;
+        if (status)
+            std::fprintf(stderr, "cannot write the files to %s\n", qPrintable(filesDump));
     }
     // The command reader may still block on stdin; skip the static destructors it would race with.
     std::_Exit(status);

@@ -48,7 +48,9 @@ function(kelvara_add_resources target)
     file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/qml/*.qml ${CMAKE_SOURCE_DIR}/qml/*.js
         ${CMAKE_SOURCE_DIR}/qml/qmldir)
     _kelvara_write_qrc(${gen}/qml.qrc ${CMAKE_SOURCE_DIR}/qml qml ${qml_files})
-    list(APPEND qrcs ${gen}/qml.qrc)
+    # The QML is compiled ahead of time (Qt Quick Compiler), so the first start does not compile it.
+    find_package(Qt5QuickCompiler REQUIRED)
+    qtquick_compiler_add_resources(qml_sources ${gen}/qml.qrc)
 
     foreach(tree devices drums effects_zdl effects_zd2 icons qt)
         file(GLOB_RECURSE tree_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/${tree}/*)
@@ -101,7 +103,17 @@ function(kelvara_add_resources target)
     _kelvara_write_qrc(${gen}/translations.qrc ${gen}/translations translations ${gen}/translations/ru_RU.qm)
     list(APPEND qrcs ${gen}/translations.qrc)
 
+    # Icons: drawn at build time by our own generator, which also lists them in a resource file.
+    set(icon_dir ${gen}/icons)
+    add_custom_command(OUTPUT ${icon_dir}/qrc_icons.cpp
+        COMMAND $<TARGET_FILE:make_icons> ${icon_dir}
+        COMMAND Qt5::rcc --name icons --output ${icon_dir}/qrc_icons.cpp ${icon_dir}/icons.qrc
+        DEPENDS make_icons
+        COMMENT "Drawing the icons"
+        VERBATIM)
+
     qt5_add_resources(rcc_sources ${qrcs})
+    list(APPEND rcc_sources ${icon_dir}/qrc_icons.cpp ${qml_sources})
     # An object library: its resource initialisers are linked in whole, so no Q_INIT_RESOURCE is needed.
     add_library(${target} OBJECT ${rcc_sources} ${qm_files})
     target_link_libraries(${target} PRIVATE Qt5::Core)

@@ -1,12 +1,11 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import QtQuick.Window 2.15
 import AppGlobalVariables 1.0
 import Translator 1.0
 
 // Shown instead of the main window when a data bundle of the installation is missing.
-Window {
+ApplicationWindow {
     id: fatalWindow
     objectName: "fatalErrorWindow"
     width: 560
@@ -18,8 +17,8 @@ Window {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: 24
+        spacing: 20
 
         Label {
             objectName: "fatalErrorText"

@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>EffectManager</name>
@@ -253,7 +252,7 @@ Current file: %2</source>
         <translation>Запись файла: %1</translation>
     </message>
     <message>
-        <source>The device&apos;s file list could not be read again: %1</source>
+        <source>The device's file list could not be read again: %1</source>
         <translation>Не удалось повторно прочитать список файлов устройства: %1</translation>
     </message>
     <message>
@@ -363,8 +362,8 @@ Current file: %2</source>
         <translation>Время ожидания ответа устройства истекло</translation>
     </message>
     <message>
-        <source>The device cannot hold the file name &quot;%1&quot;: a name has 1 to 12 printable ASCII characters other than * and ?</source>
-        <translation>Устройство не может хранить файл с именем &quot;%1&quot;: имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
@@ -702,6 +701,382 @@ Current file: %2</source>
     <message>
         <source>Download canceled</source>
         <translation>Загрузка отменена</translation>
+    </message>
+</context>
+<context>
+    <name>AppDialog</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Don't save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>BottomToolBar</name>
+    <message>
+        <source>Effects/FS: %1/%2 pages</source>
+        <translation>Эффекты/ФС: %1/%2 стр.</translation>
+    </message>
+    <message>
+        <source>Effects/pages: add %1/%2; delete %3/%4; update %5, pages freed: %6</source>
+        <translation>Эффекты/страницы: добавить %1/%2; удалить %3/%4; обновить %5, освободится страниц: %6</translation>
+    </message>
+    <message>
+        <source>File:  *</source>
+        <translation>Файл:  *</translation>
+    </message>
+    <message>
+        <source>File:  </source>
+        <translation>Файл:  </translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+    <message>
+        <source>Grouped icons (%1)</source>
+        <translation>Значки по группам (%1)</translation>
+    </message>
+    <message>
+        <source>Icons (%1)</source>
+        <translation>Значки (%1)</translation>
+    </message>
+    <message>
+        <source>Table (%1)</source>
+        <translation>Таблица (%1)</translation>
+    </message>
+    <message>
+        <source>Scale (%1, %2, Ctrl + mouse wheel)</source>
+        <translation>Масштаб (%1, %2, Ctrl + колесо мыши)</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonsAllNone</name>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Select all filters</source>
+        <translation>Выбрать все фильтры</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ничего</translation>
+    </message>
+    <message>
+        <source>Deselect all filters</source>
+        <translation>Снять все фильтры</translation>
+    </message>
+</context>
+<context>
+    <name>CheckerSave</name>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>File name: </source>
+        <translation>Имя файла: </translation>
+    </message>
+    <message>
+        <source>Effects generation: %1</source>
+        <translation>Поколение эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close the program?</source>
+        <translation>Закрыть программу?</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+</context>
+<context>
+    <name>EffectCard</name>
+    <message>
+        <source>Lock/Unlock</source>
+        <translation>Заблокировать/разблокировать</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Version: %1, available version: %2</source>
+        <translation>Версия: %1, доступна версия: %2</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>S: </source>
+        <translation>Р: </translation>
+    </message>
+    <message>
+        <source>Size (pages): %1, available: %2</source>
+        <translation>Размер (страниц): %1, доступно: %2</translation>
+    </message>
+    <message>
+        <source>Size (pages): %1</source>
+        <translation>Размер (страниц): %1</translation>
+    </message>
+</context>
+<context>
+    <name>EffectProperty</name>
+    <message>
+        <source>%1 properties:</source>
+        <translation>Свойства %1:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>From devices:</source>
+        <translation>Из устройств:</translation>
+    </message>
+    <message>
+        <source>Nonstandard effect</source>
+        <translation>Нестандартный эффект</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Описание:</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsGroupByTypeView</name>
+    <message>
+        <source>Select all effects in group</source>
+        <translation>Выбрать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Deselect all effects in group</source>
+        <translation>Снять выбор с эффектов группы</translation>
+    </message>
+    <message>
+        <source>Lock all effects in group</source>
+        <translation>Заблокировать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Unlock all effects in group</source>
+        <translation>Разблокировать все эффекты группы</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsTopToolBar</name>
+    <message>
+        <source>Delete all</source>
+        <translation>Удалить все</translation>
+    </message>
+</context>
+<context>
+    <name>FilterSwitch</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+</context>
+<context>
+    <name>Filters</name>
+    <message>
+        <source>Effect types:</source>
+        <translation>Типы эффектов:</translation>
+    </message>
+    <message>
+        <source>Effects from devices:</source>
+        <translation>Эффекты из устройств:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Эффекты:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Select all visible effects (%1)</source>
+        <translation>Выбрать все видимые эффекты (%1)</translation>
+    </message>
+    <message>
+        <source>Deselect all</source>
+        <translation>Снять выбор</translation>
+    </message>
+    <message>
+        <source>Deselect all visible effects (%1)</source>
+        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>NoDataText</name>
+    <message>
+        <source>No data to display. Check the filters</source>
+        <translation>Нет данных для отображения. Проверьте фильтры</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialogFrame</name>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAllPatchesProgressWindow</name>
+    <message>
+        <source>Patch reading progress</source>
+        <translation>Ход чтения патчей</translation>
+    </message>
+</context>
+<context>
+    <name>ReadProgressWindow</name>
+    <message>
+        <source>Import progress</source>
+        <translation>Ход импорта</translation>
+    </message>
+</context>
+<context>
+    <name>SideToolBar</name>
+    <message>
+        <source>Effects</source>
+        <translation>Эффекты</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>Experimental functions</source>
+        <translation>Экспериментальные функции</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Update the program</source>
+        <translation>Обновить программу</translation>
+    </message>
+</context>
+<context>
+    <name>TopToolBar</name>
+    <message>
+        <source>Connected</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключено</translation>
+    </message>
+    <message>
+        <source>Open log file</source>
+        <translation>Открыть файл журнала</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Поддержать</translation>
+    </message>
+</context>
+<context>
+    <name>WriteDoubleProgressWindow</name>
+    <message>
+        <source>Writing progress</source>
+        <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
+    <name>WriteProgressWindow</name>
+    <message>
+        <source>Writing progress</source>
+        <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>A device operation is running. Close the program after it has ended.</source>
+        <translation>Выполняется операция с устройством. Закройте программу после её завершения.</translation>
+    </message>
+    <message>
+        <source>Save the effect list before exiting the program?</source>
+        <translation>Сохранить список эффектов перед выходом из программы?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Fatal error</source>
+        <translation>Критическая ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>saveFunctions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Error loading effects list file: %1</source>
+        <translation>Ошибка загрузки файла списка эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>Save changes to the file?</source>
+        <translation>Сохранить изменения в файл?</translation>
+    </message>
+    <message>
+        <source>Save changes to file "%1"?</source>
+        <translation>Сохранить изменения в файл «%1»?</translation>
     </message>
 </context>
 </TS>

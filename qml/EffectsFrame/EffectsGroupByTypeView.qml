@@ -1,0 +1,133 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import AppGlobalVariables 1.0
+import AppSettings 1.0
+import AppColors 1.0
+import EffectManager 1.0
+import Translator 1.0
+import "effectRules.js" as Rules
+
+// The grouped view: one section per checked effect type, each with its title band and its cards.
+Item {
+    id: view
+    objectName: "effectsGroupByTypeView"
+    signal propertiesRequested(var effect, point windowPoint, bool withDescription)
+
+    readonly property int heightMirgen: AppSettings.showEffectIndex ? 20 : 0
+    readonly property real minimumCellWidth: 90 + 128 * AppSettings.effectGroupScale
+    readonly property real cellHeight: 40 + 96 * AppSettings.effectGroupScale + heightMirgen
+    property alias list: list
+
+    ListView {
+        id: list
+        objectName: "groupList"
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 12
+        clip: true
+        cacheBuffer: 10000
+        boundsBehavior: Flickable.StopAtBounds
+        model: EffectManager.filterFilteredByTypeModel
+
+        ScrollBar.vertical: ScrollBar {
+            width: 10
+            policy: ScrollBar.AlwaysOn
+        }
+
+        delegate: Item {
+            id: section
+            objectName: "typeSection"
+            readonly property int groupNumber: number
+            readonly property string groupName: name
+            readonly property var effects: EffectManager.effectFilteredByTypeModels[groupNumber]
+            property int cardCount: effects ? effects.rowCount() : 0
+            // The grid's height, known before its cards are built: the same rule as its layout.
+            readonly property int columns: Math.max(1, Math.floor((width + 12) / (view.minimumCellWidth + 12)))
+            readonly property int rows: Math.ceil(cardCount / columns)
+            readonly property real gridHeight: rows * view.cellHeight + Math.max(0, rows - 1) * 12 + 12 + 1
+            width: list.width - 22
+            visible: cardCount > 0
+            height: visible ? band.height + 12 + gridHeight + 36 : 0
+
+            Connections {
+                target: section.effects
+                function onRowsInserted() { section.cardCount = section.effects.rowCount() }
+                function onRowsRemoved() { section.cardCount = section.effects.rowCount() }
+                function onModelReset() { section.cardCount = section.effects.rowCount() }
+                function onLayoutChanged() { section.cardCount = section.effects.rowCount() }
+            }
+
+            Rectangle {
+                id: band
+                width: parent.width
+                height: title.height + 12
+                color: AppColors.surface
+
+                Row {
+                    id: buttons
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    SmallButton {
+                        objectName: "selectGroupButton"
+                        imageSource: "qrc:/icons/check_all_20.png"
+                        imageColor: AppColors.onSurface
+                        toolTipText: qsTr("Select all effects in group") + Translator.emptyString
+                        mouseArea.onReleased: EffectManager.selectAllVisibleEffectsInGroup(section.groupNumber)
+                    }
+                    SmallButton {
+                        objectName: "deselectGroupButton"
+                        imageSource: "qrc:/icons/check_all_20.png"
+                        imageColor: AppColors.onSurfaceInactive
+                        toolTipText: qsTr("Deselect all effects in group") + Translator.emptyString
+                        mouseArea.onReleased: EffectManager.unselectAllVisibleEffectsInGroup(section.groupNumber)
+                    }
+                    Item { width: 12; height: 1 }
+                    SmallButton {
+                        objectName: "lockGroupButton"
+                        imageSource: "qrc:/icons/pad_lock_20.png"
+                        toolTipText: qsTr("Lock all effects in group") + Translator.emptyString
+                        mouseArea.onReleased: EffectManager.lockAllVisibleEffectsInGroup(section.groupNumber)
+                    }
+                    SmallButton {
+                        objectName: "unlockGroupButton"
+                        imageSource: "qrc:/icons/pad_unlock_20.png"
+                        toolTipText: qsTr("Unlock all effects in group") + Translator.emptyString
+                        mouseArea.onReleased: EffectManager.unlockAllVisibleEffectsInGroup(section.groupNumber)
+                    }
+                }
+
+                Text {
+                    id: title
+                    anchors.left: buttons.right
+                    anchors.leftMargin: 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: section.groupName
+                    color: AppColors.onSurface
+                    font.weight: AppGlobalVariables.os === "MacOS" ? Font.DemiBold : Font.Bold
+                    font.pixelSize: Rules.groupTitleFontSize(AppSettings.effectGroupScale)
+                }
+            }
+
+            // The cards are built over the next frames, so a section that scrolls into the list's cache
+            // does not hold up the frame that shows the change.
+            Loader {
+                id: gridLoader
+                anchors.top: band.bottom
+                anchors.topMargin: 12
+                width: parent.width
+                height: section.gridHeight
+                asynchronous: true
+                active: section.visible
+                sourceComponent: EffectsGridLayout {
+                    effects: section.effects
+                    minimumCellWidth: view.minimumCellWidth
+                    cellHeight: view.cellHeight
+                    onPropertiesRequested: view.propertiesRequested(effect, windowPoint, withDescription)
+                }
+            }
+        }
+    }
+
+    NoDataText { visible: list.count === 0 || list.contentHeight <= 0 }
+}

@@ -72,6 +72,9 @@ AppMainWindow {
         checkerSaveAtExit.checkSaveAndRun()
     }
 
+    // The update check at start-up and the side tool bar's update button.
+    UpdateFlow { id: updateFlow }
+
     CheckerSave {
         id: checkerSaveAtExit
         exitingProgram: true
@@ -102,6 +105,7 @@ AppMainWindow {
         anchors.leftMargin: mainWindow.borderWidth
         onFrameSelected: frameStack.currentIndex = frameIndex
         onAboutOpened: aboutFrame.isUpdateHasChecked = false
+        onUpdateRequested: updateFlow.requestUpdate()
     }
 
     StackLayout {
@@ -216,5 +220,6 @@ AppMainWindow {
         }
         openLastEffectLists()
         reportStartupErrors()
+        updateFlow.checkAtStartup()
     }
 }

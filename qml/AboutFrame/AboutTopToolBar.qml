@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
-// Stands in the top tool bar until the frame's own tool bar is built.
+// The about frame has no tool bar actions.
 Item {
+    objectName: "aboutTopToolBar"
     property bool frameShown: false
-    implicitHeight: 48
 }

@@ -1,6 +1,168 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Dialogs 1.3 as Dialogs
+import AppColors 1.0
+import AppGlobalVariables 1.0
+import EffectManager 1.0
+import ThreadManager 1.0
+import Translator 1.0
+import "consoleLog.js" as ConsoleLog
 
-// Stands in the frame stack until the frame's own page is built.
+// A raw console for the pedal's file system; every answer goes into the log as plain text.
 Item {
+    id: experimentalFrame
+    objectName: "experimentalFrame"
     property bool frameShown: false
+
+    // The folder chosen for downloads, kept for the rest of the run.
+    property string downloadFolder: ""
+    property alias log: logArea.text
+
+    function append(text) {
+        logArea.text += text
+    }
+
+    function openPort() {
+        if (!AppGlobalVariables.isDeviceConnected) {
+            append(ConsoleLog.openPort(false, ""))
+            return
+        }
+        ThreadManager.stopDeviceSearch()
+        var result = ThreadManager.openMidiPortExperimental()
+        append(ConsoleLog.openPort(true, result))
+        if (result !== "ok")
+            ThreadManager.startDeviceSearch()
+    }
+
+    function closePort() {
+        var result = ThreadManager.closeMidiPortExperimental()
+        append(ConsoleLog.closePort(result))
+        ThreadManager.startDeviceSearch()
+    }
+
+    function download(name, folder) {
+        append(ConsoleLog.download(name, ThreadManager.downloadFileExperimental(name, folder)))
+    }
+
+    function upload(fileUrl) {
+        var localPath = EffectManager.getFullFileNameFromUrl(fileUrl)
+        append(ConsoleLog.upload(localPath, ThreadManager.uploadFileExperimental(String(fileUrl))))
+    }
+
+    Dialogs.FileDialog {
+        id: downloadFolderDialog
+        title: qsTr("Select download folder") + Translator.emptyString
+        selectFolder: true
+        onAccepted: {
+            experimentalFrame.downloadFolder = String(folder)
+            experimentalFrame.download(fileNameField.text, experimentalFrame.downloadFolder)
+        }
+    }
+
+    Dialogs.FileDialog {
+        id: uploadDialog
+        objectName: "uploadDialog"
+        title: qsTr("Select file to upload") + Translator.emptyString
+        selectExisting: true
+        selectMultiple: false
+        defaultSuffix: "zd2"
+        nameFilters: [qsTr("Zoom effect files version 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)") + Translator.emptyString,
+                      qsTr("All files (*)") + Translator.emptyString]
+        onAccepted: experimentalFrame.upload(fileUrl)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 20
+
+        RowLayout {
+            spacing: 20
+            Button {
+                objectName: "openMidiPort"
+                text: qsTr("Open MIDI port") + Translator.emptyString
+                onClicked: experimentalFrame.openPort()
+            }
+            Button {
+                objectName: "closeMidiPort"
+                text: qsTr("Close MIDI port") + Translator.emptyString
+                onClicked: experimentalFrame.closePort()
+            }
+        }
+
+        RowLayout {
+            spacing: 20
+            Button {
+                objectName: "getFsSize"
+                text: qsTr("Get FS size") + Translator.emptyString
+                onClicked: experimentalFrame.append(ConsoleLog.fsSize(ThreadManager.getFsPageSizeExperimental()))
+            }
+            Button {
+                objectName: "getFileList"
+                text: qsTr("Get file list") + Translator.emptyString
+                onClicked: experimentalFrame.append(ConsoleLog.fileList(ThreadManager.getFileListExperimental()))
+            }
+            Button {
+                objectName: "getFileInfo"
+                text: qsTr("Get file info") + Translator.emptyString
+                onClicked: experimentalFrame.append(ConsoleLog.fileInfo(fileNameField.text,
+                                                    ThreadManager.getFileInfoExperimental(fileNameField.text)))
+            }
+            Button {
+                objectName: "downloadFile"
+                text: qsTr("Download file") + Translator.emptyString
+                onClicked: {
+                    if (experimentalFrame.downloadFolder.length === 0)
+                        downloadFolderDialog.open()
+                    else
+                        experimentalFrame.download(fileNameField.text, experimentalFrame.downloadFolder)
+                }
+            }
+            Button {
+                objectName: "uploadFile"
+                text: qsTr("Upload file") + Translator.emptyString
+                onClicked: uploadDialog.open()
+            }
+            Button {
+                objectName: "deleteFile"
+                text: qsTr("Delete file") + Translator.emptyString
+                onClicked: experimentalFrame.append(ConsoleLog.deleteFile(fileNameField.text,
+                                                    ThreadManager.deleteFileExperimental(fileNameField.text)))
+            }
+            TextField {
+                id: fileNameField
+                objectName: "fileNameField"
+                Layout.preferredWidth: 200
+            }
+        }
+
+        Label {
+            text: qsTr("Result:") + Translator.emptyString
+            color: AppColors.onBackground
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: -15
+            clip: true
+            TextArea {
+                id: logArea
+                objectName: "consoleLog"
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font.pixelSize: 13
+            }
+        }
+
+        Button {
+            objectName: "clearResult"
+            Layout.topMargin: -15
+            text: qsTr("Clear result") + Translator.emptyString
+            onClicked: logArea.text = ""
+        }
+    }
 }

@@ -1,7 +1,107 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Dialogs 1.3 as Dialogs
+import AppSettings 1.0
+import EffectManager 1.0
+import Translator 1.0
+import "../Common"
+import "../ToolBars"
 
-// Stands in the top tool bar until the frame's own tool bar is built.
+// The experimental frame's tool bar: writes a file-system image or a firmware image from a file.
 Item {
+    id: experimentalTopToolBar
+    objectName: "experimentalTopToolBar"
     property bool frameShown: false
-    implicitHeight: 48
+
+    implicitWidth: row.implicitWidth
+
+    // The file dialogs start in the folder last used for their kind of image.
+    function startFolder(folderSetting) {
+        return EffectManager.checkFolderExist(EffectManager.getFullFileNameFromUrl(folderSetting))
+    }
+
+    // What the dialogs' acceptance does, also reached by the tests.
+    function fsImageChosen(fileUrl, folderUrl) {
+        AppSettings.lastUsedFsBinFolder = EffectManager.getPathFromFullFileName(String(folderUrl))
+        Qt.callLater(imageWriter.writeFs, fileUrl)
+    }
+
+    function fwImageChosen(fileUrl, folderUrl, withBootLoader) {
+        AppSettings.lastUsedFwBinFolder = EffectManager.getPathFromFullFileName(String(folderUrl))
+        imageWriter.writeFw(fileUrl, withBootLoader)
+    }
+
+    ImageWriter {
+        id: imageWriter
+        done: function() { fsButton.enabled = true }
+    }
+
+    RowLayout {
+        id: row
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        TopToolButton {
+            id: fsButton
+            objectName: "writeFsImage"
+            icon.source: "qrc:/icons/write_fs_24.png"
+            toolTipText: qsTr("Write file system image from file") + Translator.emptyString
+            onClicked: {
+                enabled = false
+                fsDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFsBinFolder)
+                fsDialog.open()
+            }
+        }
+        TopToolButton {
+            objectName: "writeFwImage"
+            icon.source: "qrc:/icons/write_fw_24.png"
+            toolTipText: qsTr("Write firmware from file") + Translator.emptyString
+            onClicked: {
+                fwDialog.withBootLoader = false
+                fwDialog.title = qsTr("Open FW binary file") + Translator.emptyString
+                fwDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFwBinFolder)
+                fwDialog.open()
+            }
+        }
+        TopToolButton {
+            objectName: "writeFwBootImage"
+            icon.source: "qrc:/icons/write_fw-boot_24.png"
+            toolTipText: qsTr("Write firmware with bootloader from file") + Translator.emptyString
+            onClicked: {
+                fwDialog.withBootLoader = true
+                fwDialog.title = qsTr("Open firmware file with bootloader") + Translator.emptyString
+                fwDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFwBinFolder)
+                fwDialog.open()
+            }
+        }
+        ToolBarSeparator {
+            Layout.fillHeight: true
+            verticalLineVAlign: Qt.AlignRight
+        }
+    }
+
+    Dialogs.FileDialog {
+        id: fsDialog
+        objectName: "fsImageDialog"
+        title: qsTr("Open FS binary file") + Translator.emptyString
+        selectExisting: true
+        selectMultiple: false
+        defaultSuffix: "bin"
+        nameFilters: [qsTr("Binary files (*.bin)") + Translator.emptyString]
+        onAccepted: experimentalTopToolBar.fsImageChosen(fileUrl, folder)
+        onRejected: fsButton.enabled = true
+    }
+
+    Dialogs.FileDialog {
+        id: fwDialog
+        objectName: "fwImageDialog"
+        property bool withBootLoader: false
+        selectExisting: true
+        selectMultiple: false
+        defaultSuffix: "bin"
+        nameFilters: [qsTr("Binary files (*.bin)") + Translator.emptyString]
+        onAccepted: experimentalTopToolBar.fwImageChosen(fileUrl, folder, withBootLoader)
+    }
 }

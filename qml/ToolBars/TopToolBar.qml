@@ -7,6 +7,7 @@ import AppColors 1.0
 import Logger 1.0
 import Translator 1.0
 import "../Common"
+import "../Common/webPages.js" as WebPages
 import "../EffectsFrame"
 import "../FirmwareFrame"
 import "../ExperimentalFrame"
@@ -146,8 +147,8 @@ ToolBar {
             Layout.preferredWidth: implicitWidth + 12
             Layout.rightMargin: 12
             Layout.alignment: Qt.AlignVCenter
-            onClicked: Qt.openUrlExternally("https://kelvara.example"
-                                            + (AppGlobalVariables.translatorName === "ru_RU" ? "/ru/donate" : "/en/donate"))
+            onClicked: WebPages.openUrl(WebPages.donatePage(AppGlobalVariables.webSiteUrl,
+                                                            AppGlobalVariables.translatorName))
         }
     }
 }

@@ -906,6 +906,42 @@ Current file: %2</source>
         <source>Delete all</source>
         <translation>Удалить все</translation>
     </message>
+<message>
+        <source>New (%1)</source>
+        <translation>Новый (%1)</translation>
+    </message>
+    <message>
+        <source>Open (%1)</source>
+        <translation>Открыть (%1)</translation>
+    </message>
+    <message>
+        <source>Save (%1)</source>
+        <translation>Сохранить (%1)</translation>
+    </message>
+    <message>
+        <source>Save as (%1)</source>
+        <translation>Сохранить как (%1)</translation>
+    </message>
+    <message>
+        <source>Import list of installed effects from device (%1)</source>
+        <translation>Импортировать список установленных эффектов с устройства (%1)</translation>
+    </message>
+    <message>
+        <source>Write effects to device (%1)</source>
+        <translation>Записать эффекты в устройство (%1)</translation>
+    </message>
+    <message>
+        <source>Memory usage: </source>
+        <translation>Использование памяти: </translation>
+    </message>
+    <message>
+        <source>Selected: %1 of %2</source>
+        <translation>Выбрано: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Files: %1 of %2</source>
+        <translation>Файлов: %1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>FilterSwitch</name>
@@ -1077,6 +1113,683 @@ Current file: %2</source>
     <message>
         <source>Save changes to file "%1"?</source>
         <translation>Сохранить изменения в файл «%1»?</translation>
+    </message>
+</context>
+<context>
+    <name>AboutContacts</name>
+    <message>
+        <source>Website:</source>
+        <translation>Сайт:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>Telegram:</source>
+        <translation>Telegram:</translation>
+    </message>
+    <message>
+        <source>Vkontakte:</source>
+        <translation>ВКонтакте:</translation>
+    </message>
+</context>
+<context>
+    <name>AboutCredits</name>
+    <message>
+        <source>Libraries used:</source>
+        <translation>Используемые библиотеки:</translation>
+    </message>
+    <message>
+        <source>Licence: %1</source>
+        <translation>Лицензия: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AboutFrame</name>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Проверка обновлений...</translation>
+    </message>
+    <message>
+        <source>No updates available</source>
+        <translation>Обновлений нет</translation>
+    </message>
+    <message>
+        <source>Install new version: %1</source>
+        <translation>Установить новую версию: %1</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Проверить обновления</translation>
+    </message>
+    <message>
+        <source>Program for managing the list of effects in pedals and effects processors for guitars and basses:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
+
+You can install any effect from these devices on any of them. Only the effects are installed;
+the firmware remains unchanged, making the process safe (the device will continue to work if the transfer is interrupted).</source>
+        <translation>Программа для управления списком эффектов в педалях и процессорах эффектов для гитар и бас-гитар:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
+
+Любой эффект этих устройств можно установить на любое из них. Устанавливаются только эффекты;
+прошивка остаётся без изменений, поэтому процесс безопасен (устройство продолжит работать, если передача прервётся).</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceModeDialog</name>
+    <message>
+        <source>Restart the device in firmware update mode:</source>
+        <translation>Перезапустите устройство в режиме обновления прошивки:</translation>
+    </message>
+    <message>
+        <source>Restart the device in normal mode:</source>
+        <translation>Перезапустите устройство в обычном режиме:</translation>
+    </message>
+    <message>
+        <source>- without pressing any buttons, connect the device to the computer using a USB cable</source>
+        <translation>- не нажимая никаких кнопок, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- while holding down the up and down buttons, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая кнопки вверх и вниз, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- while holding down both footswitches, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая оба футсвича, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- connect the device to the computer using the USB cable; while holding down both footswitches FS1 and FS2, set the POWER switch to ON</source>
+        <translation>- подключите устройство к компьютеру кабелем USB; удерживая оба футсвича FS1 и FS2, переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>Change device mode</source>
+        <translation>Смена режима устройства</translation>
+    </message>
+    <message>
+        <source>- turn off the device</source>
+        <translation>- выключите устройство</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+</context>
+<context>
+    <name>EffectFolderGroup</name>
+    <message>
+        <source>Reading effects from a folder will be enabled after restarting the program</source>
+        <translation>Чтение эффектов из папки будет включено после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Prefer effects from the folder when reading from the device:</source>
+        <translation>Предпочитать эффекты из папки при чтении с устройства:</translation>
+    </message>
+    <message>
+        <source>The changes will take effect after restarting the program</source>
+        <translation>Изменения вступят в силу после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Icon source priority:</source>
+        <translation>Приоритет источника иконок:</translation>
+    </message>
+    <message>
+        <source>Replace 0xC index:</source>
+        <translation>Заменять индекс 0xC:</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsDeviceActions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>No effect selected</source>
+        <translation>Не выбрано ни одного эффекта</translation>
+    </message>
+    <message>
+        <source>The memory size of the device is unknown. Import the list of installed effects from the device and try again.</source>
+        <translation>Объём памяти устройства неизвестен. Импортируйте список установленных эффектов с устройства и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>Memory size exceeded</source>
+        <translation>Превышен объём памяти</translation>
+    </message>
+    <message>
+        <source>The list of effects has not been changed</source>
+        <translation>Список эффектов не изменён</translation>
+    </message>
+    <message>
+        <source>File limit exceeded</source>
+        <translation>Превышено число файлов</translation>
+    </message>
+    <message>
+        <source>All effects will be deleted from the device. Continue?</source>
+        <translation>Все эффекты будут удалены с устройства. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Save the effect list before importing installed effects?</source>
+        <translation>Сохранить список эффектов перед импортом установленных эффектов?</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsFileActions</name>
+    <message>
+        <source>Save the effect list before opening another file?</source>
+        <translation>Сохранить список эффектов перед открытием другого файла?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Kelvara, effects list (*.kva *.lst)</source>
+        <translation>Kelvara, список эффектов (*.kva *.lst)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Kelvara, effects list (*.kva)</source>
+        <translation>Kelvara, список эффектов (*.kva)</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentalFrame</name>
+    <message>
+        <source>Select download folder</source>
+        <translation>Выберите папку для загрузки</translation>
+    </message>
+    <message>
+        <source>Select file to upload</source>
+        <translation>Выберите файл для записи</translation>
+    </message>
+    <message>
+        <source>Zoom effect files version 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</source>
+        <translation>Файлы эффектов Zoom версии 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Open MIDI port</source>
+        <translation>Открыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Close MIDI port</source>
+        <translation>Закрыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Get FS size</source>
+        <translation>Размер ФС</translation>
+    </message>
+    <message>
+        <source>Get file list</source>
+        <translation>Список файлов</translation>
+    </message>
+    <message>
+        <source>Get file info</source>
+        <translation>Сведения о файле</translation>
+    </message>
+    <message>
+        <source>Download file</source>
+        <translation>Скачать файл</translation>
+    </message>
+    <message>
+        <source>Upload file</source>
+        <translation>Записать файл</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Удалить файл</translation>
+    </message>
+    <message>
+        <source>Result:</source>
+        <translation>Результат:</translation>
+    </message>
+    <message>
+        <source>Clear result</source>
+        <translation>Очистить результат</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentalTopToolBar</name>
+    <message>
+        <source>Write file system image from file</source>
+        <translation>Записать образ файловой системы из файла</translation>
+    </message>
+    <message>
+        <source>Write firmware from file</source>
+        <translation>Записать прошивку из файла</translation>
+    </message>
+    <message>
+        <source>Open FW binary file</source>
+        <translation>Открыть двоичный файл прошивки</translation>
+    </message>
+    <message>
+        <source>Write firmware with bootloader from file</source>
+        <translation>Записать прошивку с загрузчиком из файла</translation>
+    </message>
+    <message>
+        <source>Open firmware file with bootloader</source>
+        <translation>Открыть файл прошивки с загрузчиком</translation>
+    </message>
+    <message>
+        <source>Open FS binary file</source>
+        <translation>Открыть двоичный файл ФС</translation>
+    </message>
+    <message>
+        <source>Binary files (*.bin)</source>
+        <translation>Двоичные файлы (*.bin)</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareFrame</name>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>The firmware of the connected device will be replaced by the firmware %1.
+Continue?</source>
+        <translation>Прошивка подключённого устройства будет заменена прошивкой %1.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Firmware change is not supported for this device model</source>
+        <translation>Смена прошивки не поддерживается для этой модели устройства</translation>
+    </message>
+    <message>
+        <source>Change firmware to:</source>
+        <translation>Сменить прошивку на:</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>When changing the firmware, only the Main and Preset sections are overwritten.
+The Boot section remains unchanged, minimizing the risk of device failure.
+The effect list remains unchanged, but presets are not guaranteed to work.
+
+Make sure the USB cables and ports on your computer and device are working properly.
+If an error occurs, use the original firmware update utility to update the firmware.</source>
+        <translation>При смене прошивки перезаписываются только разделы Main и Preset.
+Раздел Boot остаётся без изменений, что сводит к минимуму риск выхода устройства из строя.
+Список эффектов остаётся без изменений, но работа пресетов не гарантируется.
+
+Убедитесь, что кабели и порты USB компьютера и устройства исправны.
+Если произойдёт ошибка, обновите прошивку оригинальной утилитой обновления.</translation>
+    </message>
+    <message>
+        <source>After changing the firmware, a factory reset is recommended to ensure correct operation:</source>
+        <translation>После смены прошивки для правильной работы рекомендуется сброс к заводским настройкам:</translation>
+    </message>
+</context>
+<context>
+    <name>FolderRow</name>
+    <message>
+        <source>Folder not selected</source>
+        <translation>Папка не выбрана</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWriter</name>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Write file system image</source>
+        <translation>Запись образа файловой системы</translation>
+    </message>
+    <message>
+        <source>The file system of the device will be erased and replaced by the image %1.
+Continue?</source>
+        <translation>Файловая система устройства будет стёрта и заменена образом %1.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>No supported for this device</source>
+        <translation>Не поддерживается для этого устройства</translation>
+    </message>
+    <message>
+        <source>The firmware of the device, with its boot loader, will be overwritten from offset 0 by %1.
+If the writing fails or the image is wrong, the device may not start again, even in firmware update mode.
+Continue?</source>
+        <translation>Прошивка устройства вместе с загрузчиком будет перезаписана с адреса 0 файлом %1.
+Если запись прервётся или образ неверен, устройство может больше не запуститься, даже в режиме обновления прошивки.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>The firmware of the device will be overwritten from offset 0x%1 by %2.
+Continue?</source>
+        <translation>Прошивка устройства будет перезаписана с адреса 0x%1 файлом %2.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Write firmware</source>
+        <translation>Запись прошивки</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFrame</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Interface:</source>
+        <translation>Интерфейс:</translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation>Тема:</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>Effect icon contrast:</source>
+        <translation>Контраст иконок эффектов:</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Низкий</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Высокий</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>Misc:</source>
+        <translation>Разное:</translation>
+    </message>
+    <message>
+        <source>Write shrinked effects:</source>
+        <translation>Записывать сжатые эффекты:</translation>
+    </message>
+    <message>
+        <source>Check for newer effect versions:</source>
+        <translation>Проверять новые версии эффектов:</translation>
+    </message>
+    <message>
+        <source>Check for smaller effects:</source>
+        <translation>Проверять эффекты меньшего размера:</translation>
+    </message>
+    <message>
+        <source>Check for program updates on startup:</source>
+        <translation>Проверять обновления программы при запуске:</translation>
+    </message>
+    <message>
+        <source>Display effects on 2 screens (for G3n, G3Xn, B3n, and G5n):</source>
+        <translation>Показывать эффекты на 2 экранах (для G3n, G3Xn, B3n и G5n):</translation>
+    </message>
+    <message>
+        <source>Enable debug logging:</source>
+        <translation>Включить журнал отладки:</translation>
+    </message>
+    <message>
+        <source>Debug logging will take effect after restarting the program</source>
+        <translation>Журнал отладки заработает после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Write drum samples:</source>
+        <translation>Записывать сэмплы барабанов:</translation>
+    </message>
+    <message>
+        <source>Load the last effect list on startup:</source>
+        <translation>Загружать последний список эффектов при запуске:</translation>
+    </message>
+    <message>
+        <source>Effect list changes:</source>
+        <translation>Изменения списка эффектов:</translation>
+    </message>
+    <message>
+        <source>Autosave</source>
+        <translation>Сохранять автоматически</translation>
+    </message>
+    <message>
+        <source>Ask whether to save</source>
+        <translation>Спрашивать о сохранении</translation>
+    </message>
+    <message>
+        <source>Don't save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Show effect index:</source>
+        <translation>Показывать индекс эффекта:</translation>
+    </message>
+    <message>
+        <source>Change duplicate effect indexes:</source>
+        <translation>Менять повторяющиеся индексы эффектов:</translation>
+    </message>
+    <message>
+        <source>Read effects from folder:</source>
+        <translation>Чтение эффектов из папки:</translation>
+    </message>
+    <message>
+        <source>Read ZDL effects:</source>
+        <translation>Читать эффекты ZDL:</translation>
+    </message>
+    <message>
+        <source>ZDL effects folder:</source>
+        <translation>Папка эффектов ZDL:</translation>
+    </message>
+    <message>
+        <source>Icon file -&gt; Effect file icon</source>
+        <translation>Файл иконки -&gt; Иконка файла эффекта</translation>
+    </message>
+    <message>
+        <source>Effect file icon -&gt; Icon file</source>
+        <translation>Иконка файла эффекта -&gt; Файл иконки</translation>
+    </message>
+    <message>
+        <source>Icon file only</source>
+        <translation>Только файл иконки</translation>
+    </message>
+    <message>
+        <source>Effect file icon only</source>
+        <translation>Только иконка файла эффекта</translation>
+    </message>
+    <message>
+        <source>Read ZD2 effects:</source>
+        <translation>Читать эффекты ZD2:</translation>
+    </message>
+    <message>
+        <source>ZD2 effects folder:</source>
+        <translation>Папка эффектов ZD2:</translation>
+    </message>
+    <message>
+        <source>Icon file -&gt; Header icon -&gt; Effect file icon</source>
+        <translation>Файл иконки -&gt; Иконка заголовка -&gt; Иконка файла эффекта</translation>
+    </message>
+    <message>
+        <source>Icon file -&gt; Effect file icon -&gt; Header icon</source>
+        <translation>Файл иконки -&gt; Иконка файла эффекта -&gt; Иконка заголовка</translation>
+    </message>
+    <message>
+        <source>Header icon -&gt; Effect file icon -&gt; Icon file</source>
+        <translation>Иконка заголовка -&gt; Иконка файла эффекта -&gt; Файл иконки</translation>
+    </message>
+    <message>
+        <source>Effect file icon -&gt; Header icon -&gt; Icon file</source>
+        <translation>Иконка файла эффекта -&gt; Иконка заголовка -&gt; Файл иконки</translation>
+    </message>
+    <message>
+        <source>Header icon only</source>
+        <translation>Только иконка заголовка</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateFlow</name>
+    <message>
+        <source>New version %1 is available</source>
+        <translation>Доступна новая версия %1</translation>
+    </message>
+    <message>
+        <source>Save the effect list before updating the program?</source>
+        <translation>Сохранить список эффектов перед обновлением программы?</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Message text</source>
+        <translation>Текст сообщения</translation>
+    </message>
+    <message>
+        <source>More details on the website</source>
+        <translation>Подробнее на сайте</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgramWindow</name>
+    <message>
+        <source>Download: 0%</source>
+        <translation>Загрузка: 0%</translation>
+    </message>
+    <message>
+        <source>Update error</source>
+        <translation>Ошибка обновления</translation>
+    </message>
+    <message>
+        <source>Program update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Download: %1%</source>
+        <translation>Загрузка: %1%</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>firmwareTables</name>
+    <message>
+        <source>- turn off the device</source>
+        <translation>- выключите устройство</translation>
+    </message>
+    <message>
+        <source>- while holding the "Parameter 1" button, turn on the device</source>
+        <translation>- удерживая кнопку "Parameter 1", включите устройство</translation>
+    </message>
+    <message>
+        <source>- when "All INITIALIZE" appears on the display,
+ press the FOOTSWITCH to start device initialization</source>
+        <translation>- когда на дисплее появится "All INITIALIZE",
+ нажмите FOOTSWITCH, чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- while holding the "Home" button, turn on the device</source>
+        <translation>- удерживая кнопку "Home", включите устройство</translation>
+    </message>
+    <message>
+        <source>- when "All INITIALIZE" appears on the display,
+ press the "Enter" button to start device initialization</source>
+        <translation>- когда на дисплее появится "All INITIALIZE",
+ нажмите кнопку "Enter", чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- while holding the "Mode switch" button, turn on the device</source>
+        <translation>- удерживая кнопку "Mode switch", включите устройство</translation>
+    </message>
+    <message>
+        <source>- when "All INITIALIZE" appears on the display,
+ select YES using "Parameter knob 1",
+ then press any footswitch to start device initialization</source>
+        <translation>- когда на дисплее появится "All INITIALIZE",
+ выберите YES регулятором "Parameter knob 1",
+ затем нажмите любой футсвич, чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- while holding "Control knob", set the POWER switch to ON</source>
+        <translation>- удерживая "Control knob", переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>- when "All INITIALIZE" appears on the display,
+ turn "Control knob" to select YES,
+ then press "Control knob" to start device initialization</source>
+        <translation>- когда на дисплее появится "All INITIALIZE",
+ поверните "Control knob", чтобы выбрать YES,
+ затем нажмите "Control knob", чтобы начать инициализацию устройства</translation>
+    </message>
+    <message>
+        <source>- turn on the device</source>
+        <translation>- включите устройство</translation>
+    </message>
+    <message>
+        <source>- in the device menu, select Factory Reset</source>
+        <translation>- в меню устройства выберите Factory Reset</translation>
+    </message>
+    <message>
+        <source>Unknown device model</source>
+        <translation>Неизвестная модель устройства</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
+#include "device/DrumManager.h"
 #include "ui/AppScreenInfo.h"
 #include "ui/RadialBar.h"
 
@@ -39,6 +40,7 @@ public slots:
         registerSingleton("Translator", Translator::instance());
         registerSingleton("Logger", Logger::instance());
         registerSingleton("DeviceManager", DeviceManager::instance());
+        registerSingleton("DrumManager", DrumManager::instance());
         registerSingleton("EffectManager", m_effects);
         registerSingleton("ThreadManager", &m_threads);
         if (!m_screenInfo)

@@ -1,0 +1,72 @@
+pragma Singleton
+import QtQuick 2.15
+
+// Stands in for the job runner: records every call with the state of the device search at that
+// moment, runs a scripted action during a job (to emit progress) and answers scripted results.
+QtObject {
+    property bool searchRunning: true
+    property var calls: []
+    // Method name -> result text or map; a missing entry answers "ok".
+    property var results: ({})
+    // Method name -> function run while the job "runs" (before it returns).
+    property var during: ({})
+
+    signal readProgressSignal(string message, real completionPercent)
+    signal writeProgressSignal(string message, real completionPercent)
+    signal writeDoubleProgressSignal(string messageTop, real completionPercentTop, string messageBottom,
+                                     real completionPercentBottom)
+    signal fwChangeProgressSignal(string message, real completionPercent)
+    signal writeFsProgressSignal(string message, real completionPercent)
+    signal writeFwProgressSignal(string message, real completionPercent)
+    signal writeFsEndedSignal(string result)
+    signal checkingResultSignal(string checkingResult, string url)
+    signal updateDownloadProgress(var bytesReceived, var bytesTotal)
+    signal endUpdateSignal(string result)
+    signal updateError(string errorMessage)
+
+    function reset() {
+        searchRunning = true
+        calls = []
+        results = {}
+        during = {}
+    }
+
+    function job(name, args) {
+        var list = calls
+        list.push({ name: name, args: args, searchRunning: searchRunning })
+        calls = list
+        if (typeof during[name] === "function")
+            during[name]()
+        return results[name] !== undefined ? results[name] : "ok"
+    }
+
+    // The names of the calls in order, device-search calls included.
+    function callNames() {
+        return calls.map(function(call) { return call.name })
+    }
+
+    function jobCalls(name) {
+        return calls.filter(function(call) { return call.name === name })
+    }
+
+    function stopDeviceSearch() { job("stopDeviceSearch", []); searchRunning = false }
+    function startDeviceSearch() { job("startDeviceSearch", []); searchRunning = true }
+    function readInstalledEffects() { return job("readInstalledEffects", []) }
+    function writeEffects() { return job("writeEffects", []) }
+    function clearAllEffectsGen2() { return job("clearAllEffectsGen2", []) }
+    function changeFirmware(target) { return job("changeFirmware", [target]) }
+    function writeFs(fileName) { job("writeFs", [fileName]) }
+    function writeFw(fileName, offset) { return job("writeFw", [fileName, offset]) }
+    function checkUpdate(isManualCheck) { job("checkUpdate", [isManualCheck]) }
+    function update() { job("update", []) }
+    function cancelUpdate() { job("cancelUpdate", []) }
+    function runSetup() { job("runSetup", []) }
+    function openMidiPortExperimental() { return job("openMidiPortExperimental", []) }
+    function closeMidiPortExperimental() { return job("closeMidiPortExperimental", []) }
+    function getFsPageSizeExperimental() { return job("getFsPageSizeExperimental", []) }
+    function getFileListExperimental() { return job("getFileListExperimental", []) }
+    function getFileInfoExperimental(fileName) { return job("getFileInfoExperimental", [fileName]) }
+    function downloadFileExperimental(fileName, folder) { return job("downloadFileExperimental", [fileName, folder]) }
+    function uploadFileExperimental(fileName) { return job("uploadFileExperimental", [fileName]) }
+    function deleteFileExperimental(fileName) { return job("deleteFileExperimental", [fileName]) }
+}

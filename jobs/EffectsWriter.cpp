@@ -3,9 +3,12 @@
 #include "app/AppGlobalVariables.h"
 #include "app/Logger.h"
 #include "catalogue/Effect.h"
+#include "catalogue/EffectDependencyFile.h"
 #include "catalogue/EffectModel.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
+#include "device/DrumManager.h"
+#include "device/Drumset.h"
 #include "device/Midi.h"
 
 EffectsWriter::EffectsWriter(const PedalAccess &access, QObject *parent)
@@ -27,6 +30,16 @@ EffectsWriter::Snapshot EffectsWriter::takeSnapshot(EffectModel *model, EffectMa
     if (const Device *device = devices->currentDevice()) {
         snapshot.zicSupport = device->zicSupport();
         snapshot.deviceGeneration = device->effectGeneration();
+        snapshot.fsOffset = device->fwFsOffset();
+        snapshot.fsPageSize = device->fwFsPageSize();
+        snapshot.metadataPages = device->metadataPagesNumber();
+        snapshot.filesStart = device->startingAddressFilesInFs();
+        if (app->writeDrums() && device->isDrumsSupport()) {
+            if (const Drumset *drums = DrumManager::instance()->drumset(device->drumset())) {
+                for (const BaseFile *sample : drums->sampleFiles())
+                    snapshot.drumSamples.append(sample);
+            }
+        }
     }
     snapshot.normalMode = app->isNormalMode();
     snapshot.changeEffectIndexOnRepeat =
@@ -40,6 +53,12 @@ EffectsWriter::Snapshot EffectsWriter::takeSnapshot(EffectModel *model, EffectMa
     if (!model)
         return snapshot;
 
+    for (const EffectDependencyFile *dependency : model->dependencies()) {
+        if (dependency && dependency->usesCounter() != 0)
+            snapshot.dependencyFiles.append(dependency);
+    }
+    for (auto common = model->commonFiles().cbegin(); common != model->commonFiles().cend(); ++common)
+        snapshot.commonFiles.insert(common.key(), common.value());
     snapshot.plannedFileCount = model->forUploadEffectFilesCountOnline() +
                                 model->forUpdateEffectFilesCountOnline() +
                                 model->forDeleteEffectFilesCountOnline();

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class BaseFile;
 class EffectFile;
 class EffectModel;
 class Midi;
@@ -65,6 +66,18 @@ public:
         bool writeShrinkedEffects = true;
         // The rows' installed marks come from a successful read of the connected pedal.
         bool marksFromRead = false;
+
+        // The update-mode image: the model's file-system area and the files that go in besides the
+        // effects. Catalogue records live for the whole run and are not changed by it.
+        int fsOffset = 0;
+        int fsPageSize = 0;
+        quint32 metadataPages = 0;
+        quint32 filesStart = 0;
+        // The model's drum samples, empty unless drums are written and the model has them.
+        QVector<const BaseFile *> drumSamples;
+        // The dependency files in use, in the list's key order.
+        QVector<const BaseFile *> dependencyFiles;
+        QHash<QString, const BaseFile *> commonFiles;
     };
 
     // What a row looks like on the pedal after the job touched it.
@@ -168,6 +181,31 @@ public:
     int flstSize() const;
     QString bypassName() const;
 
+    // --- the update-mode file-system image
+    static constexpr int fsPageDataBytes = 4090;
+    static constexpr int fsPageHeaderBytes = 6;
+    static constexpr uint fsPagesBase = 0xA000;
+    static constexpr int fsEntryBytes = 32;
+    static constexpr int fsEntryNameBytes = 12;
+    static constexpr int fsDirectoryOffset = 0x3000;
+    static constexpr int fsDirectoryBytes = 0x8000;
+    static constexpr int fsHeaderBytes = 0x3000;
+    static constexpr int flstZdtRecordBytes = 13;
+    static constexpr int flstZdtBytes = 4108;
+    static constexpr int flstZdtOffset = 0xB000;
+    static constexpr int flstZdtTailOffset = 0xC000;
+    QString buildFsImageGen1(QByteArray &image) const;
+    QString buildFsImageGen2(QByteArray &image) const;
+    // One 32-byte directory entry; the name must fit its field (see fsNameError).
+    static QByteArray directoryEntry(uint fileAddress, int byteSize, const QString &name);
+    // Why a name cannot stand in a directory entry, or empty when it can.
+    static QString fsNameError(const QString &name);
+    // Appends the pages of one file at `fileAddress`, advancing it by one page per page appended.
+    static QString chainPages(QByteArray &image, const QByteArray &data, uint &fileAddress);
+    QString loadPagedFile(QByteArray &image, const BaseFile *file, uint &fileAddress) const;
+    QString loadPagedEffectFile(QByteArray &image, const RowSnapshot &row, uint &fileAddress,
+                                quint32 effectIndex) const;
+
     // --- clearing all effects
     static const QSet<QString> &keepSet();
     static bool isEffectFileName(const QSet<QString> &keep, const QString &name);
@@ -219,6 +257,19 @@ private:
     void recordRow(const RowResult &result);
 
     QString clearEffectFiles();
+
+    // --- the update-mode file-system image (private)
+    void writeFsHeader(QByteArray &image, bool firstGeneration) const;
+    // The directory after its marker: the fixed entries, then the drum, dependency and effect entries.
+    QString buildFsDirectory(QByteArray &directory, bool firstGeneration) const;
+    QString appendDirectoryEntries(QByteArray &directory, const QVector<const BaseFile *> &files,
+                                   uint &fileAddress) const;
+    QString appendEffectEntries(QByteArray &directory, uint &fileAddress) const;
+    QString buildFlstSeqZdt(QByteArray &image) const;
+    QString writeFsDataGen1(QByteArray &image) const;
+    QString buildFsDataGen2(QByteArray &data) const;
+    QString writeFsImage(const QByteArray &image);
+    QVector<const RowSnapshot *> imageRows() const;
 
     void log(const QString &message, bool withTime = true) const;
 

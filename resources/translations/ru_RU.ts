@@ -320,8 +320,36 @@ Current file: %2</source>
         <translation>Не совпадает размер файла (в страницах): %1</translation>
     </message>
     <message>
-        <source>Writing effects in update mode is not available in this version</source>
-        <translation>Запись эффектов в режиме обновления недоступна в этой версии</translation>
+        <source>File name %1 does not fit a directory entry of the file system (at most 12 bytes)</source>
+        <translation>Имя файла %1 не помещается в запись каталога файловой системы (не более 12 байт)</translation>
+    </message>
+    <message>
+        <source>The file system layout of %1 is unknown</source>
+        <translation>Устройство файловой системы %1 неизвестно</translation>
+    </message>
+    <message>
+        <source>Too many files for the file system directory: %1 (at most %2)</source>
+        <translation>Слишком много файлов для каталога файловой системы: %1 (не более %2)</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZDT size exceeded: %1 records for %2 places</source>
+        <translation>Превышен размер FLST_SEQ.ZDT: %1 записей на %2 мест</translation>
+    </message>
+    <message>
+        <source>Common file %1 not found</source>
+        <translation>Общий файл %1 не найден</translation>
+    </message>
+    <message>
+        <source>FS.bin size is greater than the maximum</source>
+        <translation>Размер FS.bin больше максимального</translation>
+    </message>
+    <message>
+        <source>FS.bin size mismatch</source>
+        <translation>Не совпадает размер FS.bin</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory</source>
+        <translation>Стирание флеш-памяти</translation>
     </message>
 </context>
 <context>
@@ -329,6 +357,27 @@ Current file: %2</source>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>FsWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwChanger</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,192 @@
+#include "support/LogTail.h"
+#include "support/PedalFileSystem.h"
+#include "support/SimulatedMidiSystem.h"
+#include "support/SimulatedPedal.h"
+#include "support/VirtualClock.h"
+#include "app/AppGlobalVariables.h"
+#include "device/Device.h"
+#include "device/MidiPorts.h"
+#include "jobs/ThreadManager.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+const QString ok = QStringLiteral("ok");
+
+enum Job
+{
+    ChangeFirmware,
+    WriteFirmware,
+    WriteImage
+};
+} // namespace
+Q_DECLARE_METATYPE(Job)
+
+// The firmware change and the firmware and image writes as the user interface runs them, through the
+// job runner, against a simulated G1 Four.
+class FlashWorkersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void refusedBeforeAnyFlashCommand_data();
+    void refusedBeforeAnyFlashCommand();
+    void firmwareWrite();
+    void imageWrite();
+
+private:
+    ThreadManager *runner() const { return ThreadManager::instance(); }
+    // Runs the job and returns its result; the image write's comes by its end signal.
+    QString run(Job job);
+    int flashCommands() const;
+
+    VirtualClock m_clock;
+    SimulatedMidiSystem m_system{&m_clock};
+    SimulatedPedal m_pedal{DeviceManager::G1_Four, SimulatedPedal::Mode::Update};
+    QTemporaryDir m_dir;
+    QString m_imageUrl;
+    QByteArray m_image;
+};
+
+void FlashWorkersTest::initTestCase()
+{
+    LogTail tail;
+    AppGlobalVariables::instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    AppGlobalVariables::instance()->setIsNormalMode(false);
+    runner()->setPedalAccess(PedalAccess{[this] { return m_system.createPorts(); }, &m_clock});
+    m_image = PedalFileSystem::pattern(12 * 4096 + 100, 4);
+    const QString path = m_dir.filePath(QStringLiteral("image.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(m_image), qint64(m_image.size()));
+    m_imageUrl = QUrl::fromLocalFile(path).toString();
+}
+
+void FlashWorkersTest::init()
+{
+    m_pedal.setMode(SimulatedPedal::Mode::Update);
+    m_pedal.clearCommandLog();
+    m_system.plug(&m_pedal);
+}
+
+void FlashWorkersTest::cleanup()
+{
+    m_system.unplug(&m_pedal);
+}
+
+int FlashWorkersTest::flashCommands() const
+{
+    const quint8 id = m_pedal.id();
+    return m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x0A}) + m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x02}) +
+           m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x04});
+}
+
+QString FlashWorkersTest::run(Job job)
+{
+    switch (job) {
+    case ChangeFirmware:
+        return runner()->changeFirmware(DeviceManager::G1X_Four);
+    case WriteFirmware:
+        return runner()->writeFw(m_imageUrl, 0x28000);
+    case WriteImage: {
+        QSignalSpy ended(runner(), &ThreadManager::writeFsEndedSignal);
+        runner()->writeFs(m_imageUrl);
+        if (!ended.wait(20000) || ended.count() != 1)
+            return QStringLiteral("no end of the image write");
+        return ended.at(0).at(0).toString();
+    }
+    }
+    return QString();
+}
+
+void FlashWorkersTest::refusedBeforeAnyFlashCommand_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<bool>("plugged");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("firmware change, normal mode") << ChangeFirmware << true << "SwitchToUpdateMode" << QString();
+    QTest::newRow("firmware write, normal mode") << WriteFirmware << true << "SwitchToUpdateMode" << QString();
+    QTest::newRow("image write, normal mode")
+        << WriteImage << true << "SwitchToUpdateMode" << "FS bin: firmware update mode error: SwitchToUpdateMode";
+    QTest::newRow("firmware change, no pedal") << ChangeFirmware << false << QString() << QString();
+    QTest::newRow("image write, no pedal") << WriteImage << false << QString() << "FS bin: device connection error: ";
+}
+
+void FlashWorkersTest::refusedBeforeAnyFlashCommand()
+{
+    QFETCH(Job, job);
+    QFETCH(bool, plugged);
+    QFETCH(QString, expected);
+    QFETCH(QString, logged);
+    LogTail tail;
+    tail.take();
+    m_pedal.setMode(SimulatedPedal::Mode::Normal);
+    if (!plugged)
+        m_system.unplug(&m_pedal);
+    const QString result = run(job);
+    if (expected.isEmpty()) {
+        // The connection's own text, whatever it says, and not "ok".
+        QVERIFY(!result.isEmpty() && result != ok);
+    } else {
+        QCOMPARE(result, expected);
+    }
+    QCOMPARE(flashCommands(), 0);
+    QVERIFY(m_pedal.flash().operations().isEmpty());
+    if (!logged.isEmpty()) {
+        const QStringList lines = tail.take();
+        QVERIFY2(lines.contains(logged + (plugged ? QString() : result)), qPrintable(lines.join('\n')));
+    }
+    QVERIFY(!runner()->isJobRunning());
+}
+
+void FlashWorkersTest::firmwareWrite()
+{
+    QStringList reports;
+    connect(runner(), &ThreadManager::writeFwProgressSignal, this,
+            [&reports](const QString &message, float value) {
+                reports << QStringLiteral("%1 %2").arg(message).arg(double(value));
+            });
+    QCOMPARE(run(WriteFirmware), ok);
+    disconnect(runner(), &ThreadManager::writeFwProgressSignal, this, nullptr);
+    QCOMPARE(reports.first(), QStringLiteral("Preparation 0"));
+    QCOMPARE(reports.last(), QStringLiteral("Completed, reboot your device 1"));
+    QCOMPARE(m_pedal.flash().read(0x28000, quint32(m_image.size())), m_image);
+    QVERIFY(m_pedal.flash().exitRequested());
+}
+
+void FlashWorkersTest::imageWrite()
+{
+    LogTail tail;
+    tail.take();
+    QSignalSpy progress(runner(), &ThreadManager::writeFsProgressSignal);
+    QSignalSpy ended(runner(), &ThreadManager::writeFsEndedSignal);
+    runner()->writeFs(m_imageUrl);
+    // A second write while the first runs is refused at once; the first goes on.
+    runner()->writeFs(m_imageUrl);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).toString(), QStringLiteral("FS writing already in progress"));
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(ended.count(), 2);
+    QCOMPARE(ended.at(1).at(0).toString(), ok);
+    QVERIFY(!runner()->isJobRunning());
+    QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
+    QCOMPARE(progress.last().at(0).toString(), QStringLiteral("Completed, reboot your device"));
+    const Device *device = DeviceManager::instance()->currentDevice();
+    QCOMPARE(m_pedal.flash().read(quint32(device->fwFsOffset()), quint32(m_image.size())), m_image);
+    const QStringList lines = tail.take();
+    QVERIFY(lines.contains(QStringLiteral("FS bin writing started: ") + m_imageUrl));
+    QVERIFY(lines.contains(QStringLiteral("FS bin writing completed")));
+    // The pair is gone: a new write starts.
+    QCOMPARE(run(WriteImage), ok);
+}
+
+QTEST_GUILESS_MAIN(FlashWorkersTest)
+#include "tst_flashworkers.moc"

@@ -31,6 +31,16 @@
 #include <functional>
 
 namespace {
+// The file dialog the user sees, if any.
+QFileDialog *fileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 QByteArray readLocal(const QString &path)
 {
     QFile file(path);
@@ -96,6 +106,7 @@ private:
     // Turns the mouse wheel over the effects view by that many notches (positive: down).
     void scrollEffects(int notches);
     bool clickSeen(const QString &name);
+    bool popupsSettled() const;
     // The effect cards seen in the effects view, by effect name.
     QList<QQuickItem *> cardsSeen() const;
     static QString cardEffect(QQuickItem *card, const char *role);
@@ -173,14 +184,37 @@ void TestE2eUserFlows::scrollEffects(int notches)
     QTest::qWait(300);
 }
 
+bool TestE2eUserFlows::popupsSettled() const
+{
+    // A popup's items are where they are drawn only once its opening transition has ended.
+    auto *overlay = m_window->property("overlay").value<QQuickItem *>();
+    if (!overlay)
+        return true;
+    for (QQuickItem *child : overlay->childItems()) {
+        QObject *popup = child->parent();
+        if (child->isVisible() && popup && popup->property("opened").isValid()
+            && !popup->property("opened").toBool())
+            return false;
+    }
+    return true;
+}
+
 bool TestE2eUserFlows::clickSeen(const QString &name)
 {
     QQuickItem *target = nullptr;
     if (!waitFor([&] {
             target = item(name);
-            return seen(target) && target->isEnabled();
+            return seen(target) && target->isEnabled() && popupsSettled();
         }))
         return false;
+    // Layouts place what has just been shown on the next frame: click where it has come to rest.
+    QPointF before;
+    QPointF now = target->mapToScene(QPointF(0, 0));
+    for (int frame = 0; frame < 20 && (frame == 0 || now != before); ++frame) {
+        QTest::qWait(50);
+        before = now;
+        now = target->mapToScene(QPointF(0, 0));
+    }
     click(target);
     return true;
 }
@@ -286,7 +320,9 @@ bool TestE2eUserFlows::importFromPedal()
     if (waitFor([this] { return !dialogMessage().isEmpty(); }, 1000)
         && dialogMessage().startsWith(QLatin1String("Save")))
         answerDialog(QStringLiteral("DontSave"));
-    return waitForJobsToEnd();
+    if (fileDialog())
+        qWarning("a file dialog is open: %s", qPrintable(fileDialog()->windowTitle()));
+    return waitForJobsToEnd() && !fileDialog();
 }
 
 bool TestE2eUserFlows::writeToPedal()
@@ -410,13 +446,6 @@ void TestE2eUserFlows::saveChangeOpen()
     const QStringList before = checkedInDeviceNames();
     m_savedList = m_work.filePath(QStringLiteral("my effects.kva"));
 
-    auto fileDialog = [] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return static_cast<QFileDialog *>(nullptr);
-    };
     auto enterFileName = [&](const QString &path) {
         QFileDialog *dialog = nullptr;
         if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }))
@@ -427,7 +456,11 @@ void TestE2eUserFlows::saveChangeOpen()
         edit->clear();
         QTest::keyClicks(edit, path);
         QTest::keyClick(edit, Qt::Key_Return);
-        return waitFor([&] { return fileDialog() == nullptr; });
+        if (!waitFor([&] { return fileDialog() == nullptr; }))
+            return false;
+        // The window takes the input back.
+        m_window->requestActivate();
+        return QTest::qWaitForWindowActive(m_window);
     };
 
     QVERIFY(clickSeen(QStringLiteral("saveAsListButton")));
@@ -446,13 +479,13 @@ void TestE2eUserFlows::saveChangeOpen()
     QVERIFY(changed);
     const QString changedName = cardEffect(changed, "name");
     click(changed->findChild<QQuickItem *>(QStringLiteral("cardArea")));
-    QVERIFY(!card(changedName)->property("isChecked").toBool());
+    QVERIFY(waitFor([&] { return !card(changedName)->property("isChecked").toBool(); }, 3000));
     QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  *my effects"));
 
-    // Open the saved file: the edited list is offered for saving first.
+    // Open the saved file: the edited list is offered for saving before it is replaced.
     QVERIFY(clickSeen(QStringLiteral("openListButton")));
-    QVERIFY(answerDialog(QStringLiteral("DontSave")));
     QVERIFY(enterFileName(m_savedList));
+    QVERIFY(answerDialog(QStringLiteral("DontSave")));
     QVERIFY(waitFor([&] { return checkedInDeviceNames() == before; }));
     QVERIFY(card(changedName) && card(changedName)->property("isChecked").toBool());
     QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  my effects"));

@@ -124,6 +124,9 @@ private:
     QString startPedal(PedalEmulatorProcess &pedal, const QString &model, const QStringList &options,
                        bool updateMode = false);
     bool importFromPedal();
+    // A G1 Four plugged in normal mode and its automatic import, after the save question an edited
+    // list brings; the error text, or empty.
+    QString plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options);
     bool writeToPedal();
 
     QQmlApplicationEngine *m_engine;
@@ -325,6 +328,19 @@ bool TestE2eUserFlows::importFromPedal()
     return waitForJobsToEnd() && !fileDialog();
 }
 
+QString TestE2eUserFlows::plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options)
+{
+    const QString error = startPedal(pedal, QStringLiteral("G1 Four"), options);
+    if (!error.isEmpty())
+        return error;
+    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000)
+        && !answerDialog(QStringLiteral("DontSave")))
+        return QStringLiteral("the save question could not be answered");
+    if (!waitFor([] { return model()->checkedEffectsCount() == 12; }) || !waitForJobsToEnd())
+        return QStringLiteral("the automatic import did not mark the installed effects");
+    return dialogMessage();
+}
+
 bool TestE2eUserFlows::writeToPedal()
 {
     if (!clickSeen(QStringLiteral("writeButton")))
@@ -495,36 +511,66 @@ void TestE2eUserFlows::saveChangeOpen()
 // pedal holds now.
 void TestE2eUserFlows::failureDuringWrite()
 {
-    PedalEmulatorProcess pedal;
-    QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"), {QStringLiteral("--sample-effects"), QStringLiteral("12")}),
-             QString());
-    QVERIFY(waitFor([] { return model()->checkedEffectsCount() == 12; }));
-    QVERIFY(waitForJobsToEnd());
-    QStringList tick;
-    for (QQuickItem *seenCard : cardsSeen()) {
-        if (!seenCard->property("isChecked").toBool() && seenCard->property("available").toBool()
-            && tick.size() < 2)
-            tick.append(cardEffect(seenCard, "name"));
+    const QString dump = m_work.filePath(QStringLiteral("failed-dump"));
+    QVERIFY(QDir().mkpath(dump));
+    {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12"),
+                                       QStringLiteral("--files-dump"), dump}),
+                 QString());
+        QStringList tick;
+        for (int page = 0; page < 30 && tick.size() < 3; ++page) {
+            tick.clear();
+            for (QQuickItem *seenCard : cardsSeen()) {
+                if (!seenCard->property("isChecked").toBool() && seenCard->property("available").toBool()
+                    && tick.size() < 3)
+                    tick.append(cardEffect(seenCard, "name"));
+            }
+            if (tick.size() < 3)
+                scrollEffects(1);
+        }
+        QCOMPARE(tick.size(), 3);
+        for (const QString &name : tick)
+            click(card(name)->findChild<QQuickItem *>(QStringLiteral("cardArea")));
+
+        // The pedal falls silent once the write has begun uploading.
+        bool muted = false;
+        QMetaObject::Connection mute = connect(
+            ThreadManager::instance(), &ThreadManager::writeDoubleProgressSignal, this,
+            [&](const QString &, float, const QString &total, float) {
+                if (!muted && total.contains(QLatin1String(" of "))) {
+                    muted = true;
+                    pedal.command("mute");
+                }
+            },
+            Qt::DirectConnection);
+        QVERIFY(clickSeen(QStringLiteral("writeButton")));
+        QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
+        disconnect(mute);
+        QVERIFY(muted);
+        const QString message = dialogMessage();
+        QVERIFY2(message.startsWith(QLatin1String("Device response timed out")), qPrintable(message));
+        QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
+        QVERIFY(waitForJobsToEnd());
+
+        // Plugged in again: a new read shows what the pedal holds now.
+        QVERIFY(pedal.command("unmute"));
+        QVERIFY(importFromPedal());
+        QCOMPARE(dialogMessage(), QString());
+        const QStringList shown = checkedInDeviceNames();
+        QVERIFY(pedal.stop());
+        const PedalFiles files = pedalFiles(dump);
+        QCOMPARE(files.flst.error, QString());
+        // The effects whose files the pedal holds (its list may name more, written before the upload
+        // stopped).
+        QStringList held;
+        for (const QString &name : files.names) {
+            if (name.endsWith(QLatin1String(".ZD2")) && name != QLatin1String("BYPASS.ZD2"))
+                held.append(name);
+        }
+        held.sort();
+        QCOMPARE(shown, held);
     }
-    QCOMPARE(tick.size(), 2);
-    for (const QString &name : tick)
-        click(card(name)->findChild<QQuickItem *>(QStringLiteral("cardArea")));
-
-    // Every reply from now on comes after the program has stopped waiting for it.
-    QVERIFY(pedal.command("reply-fault late"));
-    QVERIFY(clickSeen(QStringLiteral("writeButton")));
-    QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
-    const QString message = dialogMessage();
-    QVERIFY2(!message.isEmpty() && message != QLatin1String("ok"), qPrintable(message));
-    QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
-    QVERIFY(waitForJobsToEnd());
-
-    QVERIFY(pedal.command("reply-fault none"));
-    QVERIFY(importFromPedal());
-    QCOMPARE(dialogMessage(), QString());
-    // The read shows the pedal as it is: a list the pedal can hold, with nothing left half-written.
-    QVERIFY(model()->checkedEffectsCount() >= 12);
-    QVERIFY(pedal.stop());
 }
 
 // Delete all, confirmed: the emptied pedal is read back and shows no effect.
@@ -534,15 +580,9 @@ void TestE2eUserFlows::deleteAll()
     QVERIFY(QDir().mkpath(dump));
     {
         PedalEmulatorProcess pedal;
-        QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"),
-                            {QStringLiteral("--sample-effects"), QStringLiteral("12"), QStringLiteral("--files-dump"),
-                             dump}),
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12"),
+                                       QStringLiteral("--files-dump"), dump}),
                  QString());
-        // The list is edited (opened from a file); the automatic import asks first.
-        if (waitFor([this] { return !dialogMessage().isEmpty(); }, 3000))
-            QVERIFY(answerDialog(QStringLiteral("DontSave")));
-        QVERIFY(waitFor([] { return model()->checkedEffectsCount() == 12; }));
-        QVERIFY(waitForJobsToEnd());
 
         QVERIFY(clickSeen(QStringLiteral("deleteAllButton")));
         QVERIFY(answerDialog(QStringLiteral("DeleteAll")));

@@ -12,6 +12,7 @@
 #include "catalogue/FilterModel.h"
 #include "catalogue/FilterProxyModel.h"
 #include "catalogue/InThreadOf.h"
+#include "catalogue/TypeProxyModel.h"
 #include "device/DeviceDefs.h"
 
 #include <QDir>
@@ -53,11 +54,6 @@ QHash<QString, TypeInDeviceInfo> buildTable(int firstDevice, std::initializer_li
         table.insert(QString::fromLatin1(row.code), info);
     }
     return table;
-}
-
-QString typeProxyPattern(const QString &typeName)
-{
-    return QLatin1Char('^') + QRegularExpression::escape(typeName) + QLatin1Char('$');
 }
 
 void log(const QString &message)
@@ -719,9 +715,8 @@ QString EffectManager::typeForTypeInDevice(uchar generation, const QString &type
 
 QSortFilterProxyModel *EffectManager::createTypeProxy(QAbstractItemModel *source, const QString &typeName)
 {
-    auto *proxy = new QSortFilterProxyModel();
     // A type name is text, not a pattern: "AMP (Bass)" must match itself and nothing else.
-    proxy->setFilterRegularExpression(QRegularExpression(typeProxyPattern(typeName)));
+    auto *proxy = new TypeProxyModel(typeName);
     proxy->setFilterRole(EffectModel::TypeRole);
     // The source comes last: each filter change above would otherwise filter all its rows again.
     proxy->setSourceModel(source);
@@ -745,7 +740,7 @@ void EffectManager::addOtherTypeFilter(QAbstractItemModel *model, FilterModel *t
     if (!hasFilter)
         typeFilters->addFilter(otherType, typeFilters->rowCount());
 
-    const QString pattern = typeProxyPattern(otherType);
+    const QString pattern = TypeProxyModel::pattern(otherType);
     for (const QSortFilterProxyModel *proxy : qAsConst(*typeProxies)) {
         if (proxy->filterRegularExpression().pattern() == pattern)
             return;

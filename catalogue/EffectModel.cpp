@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -786,7 +787,8 @@ bool EffectModel::changeRow(const QModelIndex &index, const QVector<int> &roles,
 {
     if (m_inRecount) {
         change();
-        emit dataChanged(index, index, roles);
+        for (const int role : roles)
+            m_recountRoles.insert(role);
         return true;
     }
     const bool online = isOnline();
@@ -848,13 +850,20 @@ void EffectModel::recountAll()
         addCounters(m_counters, share.counters, 1);
         if (share.dependencyHolder)
             takeDependencies(share.dependencyHolder, 1, online);
-        emit dataChanged(rowIndex, rowIndex,
-                         {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole,
-                          CurrentEffectFileIndexRole, CurrentEffectFileNameRole,
-                          CurrentEffectFilePageSizeRole, CurrentEffectFileDependenciesRole, NeedZirRole,
-                          EffectPageSizeWithDependenciesRole, DisplayRole});
     }
     m_inRecount = false;
+    // One change for the whole list: views bound to hundreds of rows react once, not once per row.
+    if (!m_effects.isEmpty()) {
+        for (const int role : {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole,
+                               CurrentEffectFileIndexRole, CurrentEffectFileNameRole, CurrentEffectFilePageSizeRole,
+                               CurrentEffectFileDependenciesRole, NeedZirRole, EffectPageSizeWithDependenciesRole,
+                               DisplayRole})
+            m_recountRoles.insert(role);
+        QVector<int> roles(m_recountRoles.begin(), m_recountRoles.end());
+        std::sort(roles.begin(), roles.end());
+        m_recountRoles.clear();
+        emit dataChanged(index(0, 0), index(m_effects.size() - 1, 0), roles);
+    }
 
     publishCounters(before);
     recountFiles();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
 
 class BaseFile;
@@ -263,4 +264,6 @@ private:
     QMap<QString, EffectDependencyFile *> m_dependencies;
     QMap<QString, BaseFile *> m_commonFiles;
     bool m_inRecount = false;
+    // Roles that changed during a recount; announced once for all rows when it ends.
+    QSet<int> m_recountRoles;
 };

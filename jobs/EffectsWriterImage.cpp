@@ -17,8 +17,9 @@
 
 namespace {
 constexpr quint16 noPage = 0xFFFF;
-constexpr int flstZdtRecordsInPage = (EffectsWriter::fsPageDataBytes - 3 * EffectsWriter::flstZdtRecordBytes) /
-                                     EffectsWriter::flstZdtRecordBytes;
+constexpr int flstZdtRecordsInPage =
+    (EffectsWriter::fsPageDataBytes - 3 * EffectsWriter::flstZdtRecordBytes) /
+    EffectsWriter::flstZdtRecordBytes;
 constexpr int gen1GroupOffset = 60;
 constexpr int gen1IndexOffset = 64;
 constexpr int gen2GroupOffset = 95;
@@ -97,7 +98,8 @@ QString EffectsWriter::fsNameError(const QString &name)
     const QByteArray bytes = encodedName(name);
     if (name.isEmpty() || bytes.size() > fsEntryNameBytes || bytes.contains('\0') ||
         QTextCodec::codecForLocale()->toUnicode(bytes) != name)
-        return tr("File name %1 does not fit a directory entry of the file system (at most 12 bytes)").arg(name);
+        return tr("File name %1 does not fit a directory entry of the file system (at most 12 bytes)")
+            .arg(name);
     return QString();
 }
 
@@ -157,8 +159,8 @@ QString EffectsWriter::loadPagedEffectFile(QByteArray &image, const RowSnapshot 
         return result;
     const ShrinkedFile variant = file->sourceFile(m_snapshot.writeShrinkedEffects);
     QByteArray content;
-    result = readSizedFile(resourcePath(variant.fileName, row.isFromResource), variant.fileName, variant.byteSize,
-                           variant.pageSize, content);
+    result = readSizedFile(resourcePath(variant.fileName, row.isFromResource), variant.fileName,
+                           variant.byteSize, variant.pageSize, content);
     if (result != QLatin1String("ok"))
         return result;
 
@@ -169,8 +171,9 @@ QString EffectsWriter::loadPagedEffectFile(QByteArray &image, const RowSnapshot 
     const quint8 oldGroup = quint8(content.at(groupOffset));
     if (oldGroup != group) {
         content[groupOffset] = char(group);
-        log(QStringLiteral("Type replaced: ") + file->name() + QStringLiteral(", ") + file->inDeviceFileName() +
-            QStringLiteral(", 0x") + hexByte(oldGroup) + QStringLiteral(" -> 0x") + hexByte(group));
+        log(QStringLiteral("Type replaced: ") + file->name() + QStringLiteral(", ") +
+            file->inDeviceFileName() + QStringLiteral(", 0x") + hexByte(oldGroup) + QStringLiteral(" -> 0x") +
+            hexByte(group));
     }
     if (effectIndex != file->effectIndex()) {
         qToLittleEndian<quint32>(effectIndex, content.data() + indexOffset);
@@ -230,8 +233,10 @@ QString EffectsWriter::appendEffectEntries(QByteArray &directory, uint &fileAddr
 
 QString EffectsWriter::buildFsDirectory(QByteArray &directory, bool firstGeneration) const
 {
-    static const char gen1Marker[] = {0x01, char(0xA5), 0x02, 0x00, char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
-    static const char gen2Marker[] = {0x01, char(0xA5), 0x03, 0x00, char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
+    static const char gen1Marker[] = {0x01,       char(0xA5), 0x02,       0x00,
+                                      char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
+    static const char gen2Marker[] = {0x01,       char(0xA5), 0x03,       0x00,
+                                      char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
     directory = QByteArray(firstGeneration ? gen1Marker : gen2Marker, 8);
     QVector<FixedFile> fixed{firstGeneration ? flstZdtEntry : flstZt2Entry};
     if (!firstGeneration && DeviceManager::isFourDevice(m_snapshot.device)) {
@@ -241,7 +246,8 @@ QString EffectsWriter::buildFsDirectory(QByteArray &directory, bool firstGenerat
     }
     int fixedEnd = 1;
     for (const FixedFile &file : fixed) {
-        directory.append(directoryEntry(pageAddress(file.firstPage), file.byteSize, QLatin1String(file.name)));
+        directory.append(
+            directoryEntry(pageAddress(file.firstPage), file.byteSize, QLatin1String(file.name)));
         fixedEnd = file.firstPage + file.pages;
     }
     // The fixed files end where the model's other files begin, or the directory would not match the data.
@@ -303,7 +309,9 @@ QString EffectsWriter::buildFlstSeqZdt(QByteArray &image) const
     // Every record lies in the file's first page: 311 after the service section, group markers included.
     const int needed = records + 2 * groups.size();
     if (needed > flstZdtRecordsInPage)
-        return tr("FLST_SEQ.ZDT size exceeded: %1 records for %2 places").arg(needed).arg(flstZdtRecordsInPage);
+        return tr("FLST_SEQ.ZDT size exceeded: %1 records for %2 places")
+            .arg(needed)
+            .arg(flstZdtRecordsInPage);
     const auto marker = [](const char *text, quint8 group) {
         QByteArray record(flstZdtRecordBytes, '\0');
         record.replace(0, 3, text, 3);
@@ -338,10 +346,12 @@ QString EffectsWriter::writeFsDataGen1(QByteArray &image) const
     quint32 nextIndex = gen1RenumberStart;
     for (const RowSnapshot *row : imageRows()) {
         const EffectFile *file = row->file;
-        quint32 index = row->isFromResource ? file->effectIndexForDevice(m_snapshot.device) : file->effectIndex();
+        quint32 index =
+            row->isFromResource ? file->effectIndexForDevice(m_snapshot.device) : file->effectIndex();
         if (paths.contains(index)) {
             if (!m_snapshot.changeEffectIndexOnRepeat)
-                return tr("Effect file %1 has a duplicate effect index: %2\n\nCurrent file: %3\n\nPrevious file: %4")
+                return tr("Effect file %1 has a duplicate effect index: %2\n\nCurrent file: %3\n\nPrevious "
+                          "file: %4")
                     .arg(file->inDeviceFileName(), hexIndex(index), file->fileName(), paths.value(index));
             index = nextIndex++;
         }

@@ -19,7 +19,8 @@ void EffectsWriter::writeEffectsUpdateMode()
 {
     emit writeProgress(tr("Preparation"), 0);
     QByteArray image;
-    const QString built = m_snapshot.deviceGeneration == 1 ? buildFsImageGen1(image) : buildFsImageGen2(image);
+    const QString built =
+        m_snapshot.deviceGeneration == 1 ? buildFsImageGen1(image) : buildFsImageGen2(image);
     QString result = built;
     if (built == QLatin1String("ok")) {
         if (quint32(image.size()) / quint32(flashPageSize) > quint32(qMax(0, m_snapshot.fsPageSize)))
@@ -50,10 +51,12 @@ QString EffectsWriter::writeFsImage(const QByteArray &image)
     pause(openPauseMs);
     QString result = step(QStringLiteral("Connect to device"), [this] { return m_midi->openDevice(); });
     if (result == ok)
-        result = step(QStringLiteral("Check firmware update mode"), [this] { return m_midi->checkUpdateMode(); });
+        result =
+            step(QStringLiteral("Check firmware update mode"), [this] { return m_midi->checkUpdateMode(); });
     if (result == ok && DeviceManager::isMsDevice(m_snapshot.device)) {
         result = step(QStringLiteral("Test FS write"), [this, &ok] {
-            const QString erased = m_midi->eraseFlash(testWriteAddress, testWriteBytes, tr("Erasing flash memory"), 0);
+            const QString erased =
+                m_midi->eraseFlash(testWriteAddress, testWriteBytes, tr("Erasing flash memory"), 0);
             if (erased != ok)
                 return erased;
             pause(stepPauseMs);
@@ -67,15 +70,16 @@ QString EffectsWriter::writeFsImage(const QByteArray &image)
         result = step(QStringLiteral("Erase FS"), [this, &image] {
             const QMetaObject::Connection forward =
                 connect(m_midi, &Midi::progress, m_midi, &Midi::writeProgress, Qt::DirectConnection);
-            const QString erased =
-                m_midi->eraseFlash(uint(m_snapshot.fsOffset), uint(image.size()), tr("Erasing flash memory"), 0);
+            const QString erased = m_midi->eraseFlash(uint(m_snapshot.fsOffset), uint(image.size()),
+                                                      tr("Erasing flash memory"), 0);
             disconnect(forward);
             return erased;
         });
     }
     if (result == ok)
-        result = step(QStringLiteral("Write FS"),
-                      [this, &image] { return m_midi->transferData(uint(m_snapshot.fsOffset), image, true); });
+        result = step(QStringLiteral("Write FS"), [this, &image] {
+            return m_midi->transferData(uint(m_snapshot.fsOffset), image, true);
+        });
     if (result == ok)
         result = step(QStringLiteral("End write FS"), [this] { return m_midi->exitUpdateMode(); });
     return result;

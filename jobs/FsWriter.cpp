@@ -14,7 +14,8 @@ void FsWriter::writeFs(QString fileName)
     logger->write(QStringLiteral("FS bin writing started: ") + fileName);
     const QString result =
         run({[this] { emit fsWriteProgress(tr("Preparation"), 0); },
-             [this, &fileName] { return m_midi->writeFs(fileName); }, [this] { return m_midi->completeFsWrite(); },
+             [this, &fileName] { return m_midi->writeFs(fileName); },
+             [this] { return m_midi->completeFsWrite(); },
              [logger](const QString &prefix, const QString &failure) { logger->write(prefix + failure); }});
     if (result == resultOk)
         logger->write(QStringLiteral("FS bin writing completed"));

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The job that writes a whole file-system image that the user picked from a file, over the current model's file-system area, in the pedal's firmware-update mode. One object serves one job, in its own thread.
+// The job that writes a whole file-system image that the user picked from a file, over the current model's
+// file-system area, in the pedal's firmware-update mode. One object serves one job, in its own thread.
 class FsWriter : public FlashWorker
 {
     Q_OBJECT

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The job that replaces the pedal's firmware by that of a sibling model, from the firmware bundle, in the pedal's firmware-update mode. One object serves one job, in its own thread.
+// The job that replaces the pedal's firmware by that of a sibling model, from the firmware bundle, in the
+// pedal's firmware-update mode. One object serves one job, in its own thread.
 class FwChanger : public FlashWorker
 {
     Q_OBJECT

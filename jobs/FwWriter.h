@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The job that writes a firmware image that the user picked from a file at the flash address the caller chose, in the pedal's firmware-update mode. One object serves one job, in its own thread.
+// The job that writes a firmware image that the user picked from a file at the flash address the caller
+// chose, in the pedal's firmware-update mode. One object serves one job, in its own thread.
 class FwWriter : public FlashWorker
 {
     Q_OBJECT

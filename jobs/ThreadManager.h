@@ -190,6 +190,12 @@ private:
     void forwardCheckingResult(QString checkingResult, QString url);
     // "ok" when the console is open and its thread runs, else the untranslated reason.
     QString checkExperimental() const;
+    // Sends one console request and waits for its own answer (see ThreadManagerConsole.cpp).
+    template <typename Value, typename Signal>
+    Value waitConsoleAnswer(Signal completion, int intervalMs, Value preset,
+                            const std::function<void(Value &)> &onTimeout, const std::function<void()> &send);
+    // Releases the console pair and the pedal.
+    void releaseConsole();
 
     QThread *m_deviceSearchThread = nullptr;
     DeviceSearch *m_deviceSearch = nullptr;
@@ -208,6 +214,11 @@ private:
     FwWriter *m_fwWriter = nullptr;
     QThread *m_experimentalThread = nullptr;
     Experimental *m_experimental = nullptr;
+
+    // Console requests sent to the current worker and answers received from it, in order: the worker
+    // answers every request once and in turn, so answer n belongs to request n.
+    quint64 m_consoleSent = 0;
+    quint64 m_consoleAnswered = 0;
 
     PedalAccess m_pedalAccess;
     int m_watchdogOverrideMs = 0;

@@ -1,11 +1,27 @@
 #include "jobs/ThreadManager.h"
 
+#include "device/Midi.h"
+#include "jobs/Experimental.h"
+#include "jobs/JobRun.h"
+
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
+
+#include <memory>
 
 // The raw file-system console: one Experimental worker whose thread lives from the open call to the close
-// call and holds the pedal meanwhile.
+// call and holds the pedal meanwhile. Each call sends one request and waits in a local loop for that
+// request's own answer: a request that timed out still runs to its end in the console thread, and its
+// late answer is counted but handed to nobody.
 
 namespace {
+// The open's worst case: its pause, an identity wait on each of up to three port pairs of pedals, and
+// the pause after it, with a margin.
+constexpr int consoleOpenIntervalMs = Experimental::openPauseMs +
+                                      Midi::openAttempts * Midi::pollCount * Midi::pollIntervalMs +
+                                      Experimental::stepPauseMs + 1000;
+
 QVariantMap presetMap(const QVariantMap &entries, const QString &result)
 {
     QVariantMap map{{QStringLiteral("result"), result}, {QStringLiteral("message"), QString()}};
@@ -13,7 +29,66 @@ QVariantMap presetMap(const QVariantMap &entries, const QString &result)
         map.insert(entry.key(), entry.value());
     return map;
 }
+
+void timeoutText(QString &result)
+{
+    result = JobRun::timeoutText();
+}
+
+void timeoutMap(QVariantMap &map)
+{
+    map.insert(QStringLiteral("result"), JobRun::timeoutText());
+}
 } // namespace
+
+template <typename Value, typename Signal>
+Value ThreadManager::waitConsoleAnswer(Signal completion, int intervalMs, Value preset,
+                                       const std::function<void(Value &)> &onTimeout,
+                                       const std::function<void()> &send)
+{
+    struct State
+    {
+        QEventLoop loop;
+        QTimer watchdog;
+        Value value;
+        bool done = false;
+    };
+    const auto state = std::make_shared<State>();
+    state->value = preset;
+    state->watchdog.setSingleShot(true);
+    const int interval = watchdogInterval(intervalMs);
+    const quint64 serial = ++m_consoleSent;
+    const quint64 &answered = m_consoleAnswered;
+    // The answer counter runs first (it was connected first): the answer is this request's only when it
+    // is the serial-th one.
+    const QMetaObject::Connection answer =
+        connect(m_experimental, completion, this, [state, serial, &answered](const Value &value) {
+            if (state->done || answered != serial)
+                return;
+            state->done = true;
+            state->value = value;
+            state->loop.quit();
+        });
+    // Progress of this request, not of an earlier one still running, keeps its watchdog from firing.
+    const QMetaObject::Connection progress =
+        connect(m_experimental, &Experimental::requestProgress, this, [state, serial, &answered, interval] {
+            if (!state->done && answered + 1 == serial)
+                state->watchdog.start(interval);
+        });
+    connect(&state->watchdog, &QTimer::timeout, &state->loop, [state, onTimeout] {
+        if (state->done)
+            return;
+        state->done = true;
+        onTimeout(state->value);
+        state->loop.quit();
+    });
+    send();
+    state->watchdog.start(interval);
+    state->loop.exec();
+    disconnect(answer);
+    disconnect(progress);
+    return state->value;
+}
 
 QString ThreadManager::checkExperimental() const
 {
@@ -27,54 +102,142 @@ QString ThreadManager::checkExperimental() const
 
 QString ThreadManager::openMidiPortExperimental()
 {
-    if (!m_experimental && isJobRunning())
-        return busyText();
-    return notAvailableText();
+    if (!m_experimental) {
+        // The console holds the pedal until it is closed.
+        const QString busy = claimPedal(QStringLiteral("the console"));
+        if (!busy.isEmpty())
+            return busy;
+    }
+    if (!m_experimentalThread)
+        m_experimentalThread = new QThread();
+    if (!m_experimental) {
+        m_experimental = new Experimental(m_pedalAccess);
+        m_consoleSent = 0;
+        m_consoleAnswered = 0;
+        const auto count = [this] { ++m_consoleAnswered; };
+        connect(m_experimental, &Experimental::openMidiPortCompleted, this, count);
+        connect(m_experimental, &Experimental::closeMidiPortCompleted, this, count);
+        connect(m_experimental, &Experimental::getFsPageSizeExperimentalCompletedSignal, this, count);
+        connect(m_experimental, &Experimental::getFileListExperimentalCompletedSignal, this, count);
+        connect(m_experimental, &Experimental::getFileInfoExperimentalCompletedSignal, this, count);
+        connect(m_experimental, &Experimental::downloadFileExperimentalCompletedSignal, this, count);
+        connect(m_experimental, &Experimental::uploadFileExperimentalCompletedSignal, this, count);
+        connect(m_experimental, &Experimental::deleteFileExperimentalCompletedSignal, this, count);
+        connect(this, &ThreadManager::openMidiPortExperimentalSignal, m_experimental,
+                &Experimental::openMidiPort);
+        connect(this, &ThreadManager::closeMidiPortExperimentalSignal, m_experimental,
+                &Experimental::closeMidiPort);
+        connect(this, &ThreadManager::getFsPageSizeExperimentalSignal, m_experimental,
+                &Experimental::getFsPageSize);
+        connect(this, &ThreadManager::getFileListExperimentalSignal, m_experimental,
+                &Experimental::getFileList);
+        connect(this, &ThreadManager::getFileInfoExperimentalSignal, m_experimental,
+                &Experimental::getFileInfo);
+        connect(this, &ThreadManager::downloadFileExperimentalSignal, m_experimental,
+                &Experimental::downloadFile);
+        connect(this, &ThreadManager::uploadFileExperimentalSignal, m_experimental,
+                &Experimental::uploadFile);
+        connect(this, &ThreadManager::deleteFileExperimentalSignal, m_experimental,
+                &Experimental::deleteFile);
+        m_experimental->moveToThread(m_experimentalThread);
+        m_experimentalThread->start(QThread::InheritPriority);
+    }
+    const QString check = checkExperimental();
+    if (check != QLatin1String("ok"))
+        return check;
+    return waitConsoleAnswer<QString>(&Experimental::openMidiPortCompleted, consoleOpenIntervalMs, check,
+                                      timeoutText, [this] { emit openMidiPortExperimentalSignal(); });
 }
 
 QString ThreadManager::closeMidiPortExperimental()
 {
-    return checkExperimental();
+    const QString check = checkExperimental();
+    if (check != QLatin1String("ok"))
+        return check;
+    const QString result =
+        waitConsoleAnswer<QString>(&Experimental::closeMidiPortCompleted, consoleIntervalMs, check,
+                                   timeoutText, [this] { emit closeMidiPortExperimentalSignal(); });
+    releaseConsole();
+    return result;
+}
+
+void ThreadManager::releaseConsole()
+{
+    disconnect(m_experimental, nullptr, this, nullptr);
+    m_experimental->deleteLater();
+    m_experimental = nullptr;
+    if (m_experimentalThread) {
+        m_experimentalThread->quit();
+        m_experimentalThread->wait();
+        m_experimentalThread->deleteLater();
+        m_experimentalThread = nullptr;
+    }
+    releasePedal();
 }
 
 QVariantMap ThreadManager::getFsPageSizeExperimental()
 {
-    return presetMap({{QStringLiteral("fsPageSize"), -1}, {QStringLiteral("freePageSize"), -1}},
-                     checkExperimental());
+    const QVariantMap preset = presetMap(
+        {{QStringLiteral("fsPageSize"), -1}, {QStringLiteral("freePageSize"), -1}}, checkExperimental());
+    if (preset.value(QStringLiteral("result")) != QLatin1String("ok"))
+        return preset;
+    return waitConsoleAnswer<QVariantMap>(&Experimental::getFsPageSizeExperimentalCompletedSignal,
+                                          consoleIntervalMs, preset, timeoutMap,
+                                          [this] { emit getFsPageSizeExperimentalSignal(); });
 }
 
 QVariantMap ThreadManager::getFileListExperimental()
 {
-    return presetMap({{QStringLiteral("fileList"), QStringList()},
-                      {QStringLiteral("byteSizeList"), QStringList()},
-                      {QStringLiteral("pageSizeList"), QStringList()}},
-                     checkExperimental());
+    const QVariantMap preset = presetMap({{QStringLiteral("fileList"), QStringList()},
+                                          {QStringLiteral("byteSizeList"), QStringList()},
+                                          {QStringLiteral("pageSizeList"), QStringList()}},
+                                         checkExperimental());
+    if (preset.value(QStringLiteral("result")) != QLatin1String("ok"))
+        return preset;
+    return waitConsoleAnswer<QVariantMap>(&Experimental::getFileListExperimentalCompletedSignal,
+                                          consoleFileListIntervalMs, preset, timeoutMap,
+                                          [this] { emit getFileListExperimentalSignal(); });
 }
 
 QVariantMap ThreadManager::getFileInfoExperimental(QString fileName)
 {
-    Q_UNUSED(fileName)
-    return presetMap({{QStringLiteral("fileExist"), false},
-                      {QStringLiteral("byteSize"), -1},
-                      {QStringLiteral("pageSize"), -1}},
-                     checkExperimental());
+    const QVariantMap preset = presetMap({{QStringLiteral("fileExist"), false},
+                                          {QStringLiteral("byteSize"), -1},
+                                          {QStringLiteral("pageSize"), -1}},
+                                         checkExperimental());
+    if (preset.value(QStringLiteral("result")) != QLatin1String("ok"))
+        return preset;
+    return waitConsoleAnswer<QVariantMap>(&Experimental::getFileInfoExperimentalCompletedSignal,
+                                          consoleIntervalMs, preset, timeoutMap,
+                                          [this, fileName] { emit getFileInfoExperimentalSignal(fileName); });
 }
 
 QString ThreadManager::downloadFileExperimental(QString fileName, QString folder)
 {
-    Q_UNUSED(fileName)
-    Q_UNUSED(folder)
-    return checkExperimental();
+    const QString check = checkExperimental();
+    if (check != QLatin1String("ok"))
+        return check;
+    return waitConsoleAnswer<QString>(
+        &Experimental::downloadFileExperimentalCompletedSignal, consoleDownloadIntervalMs, check, timeoutText,
+        [this, fileName, folder] { emit downloadFileExperimentalSignal(fileName, folder); });
 }
 
 QString ThreadManager::uploadFileExperimental(QString fileName)
 {
-    Q_UNUSED(fileName)
-    return checkExperimental();
+    const QString check = checkExperimental();
+    if (check != QLatin1String("ok"))
+        return check;
+    return waitConsoleAnswer<QString>(&Experimental::uploadFileExperimentalCompletedSignal,
+                                      consoleUploadIntervalMs, check, timeoutText,
+                                      [this, fileName] { emit uploadFileExperimentalSignal(fileName); });
 }
 
 QString ThreadManager::deleteFileExperimental(QString fileName)
 {
-    Q_UNUSED(fileName)
-    return checkExperimental();
+    const QString check = checkExperimental();
+    if (check != QLatin1String("ok"))
+        return check;
+    return waitConsoleAnswer<QString>(&Experimental::deleteFileExperimentalCompletedSignal, consoleIntervalMs,
+                                      check, timeoutText,
+                                      [this, fileName] { emit deleteFileExperimentalSignal(fileName); });
 }

@@ -1,5 +1,290 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
+<context>
+    <name>AboutContacts</name>
+    <message>
+        <source>Website:</source>
+        <translation>Сайт:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>Telegram:</source>
+        <translation>Telegram:</translation>
+    </message>
+    <message>
+        <source>Vkontakte:</source>
+        <translation>ВКонтакте:</translation>
+    </message>
+</context>
+<context>
+    <name>AboutCredits</name>
+    <message>
+        <source>Libraries used:</source>
+        <translation>Используемые библиотеки:</translation>
+    </message>
+    <message>
+        <source>Licence: %1</source>
+        <translation>Лицензия: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AboutFrame</name>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Проверка обновлений...</translation>
+    </message>
+    <message>
+        <source>No updates available</source>
+        <translation>Обновлений нет</translation>
+    </message>
+    <message>
+        <source>Install new version: %1</source>
+        <translation>Установить новую версию: %1</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Проверить обновления</translation>
+    </message>
+    <message>
+        <source>Program for managing the list of effects in pedals and effects processors for guitars and basses:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
+
+You can install any effect from these devices on any of them. Only the effects are installed;
+the firmware remains unchanged, making the process safe (the device will continue to work if the transfer is interrupted).</source>
+        <translation>Программа для управления списком эффектов в педалях и процессорах эффектов для гитар и бас-гитар:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
+
+Любой эффект этих устройств можно установить на любое из них. Устанавливаются только эффекты;
+прошивка остаётся без изменений, поэтому процесс безопасен (устройство продолжит работать, если передача прервётся).</translation>
+    </message>
+</context>
+<context>
+    <name>AppDialog</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>BottomToolBar</name>
+    <message>
+        <source>Effects/FS: %1/%2 pages</source>
+        <translation>Эффекты/ФС: %1/%2 стр.</translation>
+    </message>
+    <message>
+        <source>Effects/pages: add %1/%2; delete %3/%4; update %5, pages freed: %6</source>
+        <translation>Эффекты/страницы: добавить %1/%2; удалить %3/%4; обновить %5, освободится страниц: %6</translation>
+    </message>
+    <message>
+        <source>File:  *</source>
+        <translation>Файл:  *</translation>
+    </message>
+    <message>
+        <source>File:  </source>
+        <translation>Файл:  </translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+    <message>
+        <source>Grouped icons (%1)</source>
+        <translation>Значки по группам (%1)</translation>
+    </message>
+    <message>
+        <source>Icons (%1)</source>
+        <translation>Значки (%1)</translation>
+    </message>
+    <message>
+        <source>Table (%1)</source>
+        <translation>Таблица (%1)</translation>
+    </message>
+    <message>
+        <source>Scale (%1, %2, Ctrl + mouse wheel)</source>
+        <translation>Масштаб (%1, %2, Ctrl + колесо мыши)</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonsAllNone</name>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Select all filters</source>
+        <translation>Выбрать все фильтры</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ничего</translation>
+    </message>
+    <message>
+        <source>Deselect all filters</source>
+        <translation>Снять все фильтры</translation>
+    </message>
+</context>
+<context>
+    <name>CheckerSave</name>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>File name: </source>
+        <translation>Имя файла: </translation>
+    </message>
+    <message>
+        <source>Effects generation: %1</source>
+        <translation>Поколение эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close the program?</source>
+        <translation>Закрыть программу?</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceModeDialog</name>
+    <message>
+        <source>Restart the device in firmware update mode:</source>
+        <translation>Перезапустите устройство в режиме обновления прошивки:</translation>
+    </message>
+    <message>
+        <source>Restart the device in normal mode:</source>
+        <translation>Перезапустите устройство в обычном режиме:</translation>
+    </message>
+    <message>
+        <source>- without pressing any buttons, connect the device to the computer using a USB cable</source>
+        <translation>- не нажимая никаких кнопок, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- while holding down the up and down buttons, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая кнопки вверх и вниз, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- while holding down both footswitches, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая оба футсвича, подключите устройство к компьютеру кабелем USB</translation>
+    </message>
+    <message>
+        <source>- connect the device to the computer using the USB cable; while holding down both footswitches FS1 and FS2, set the POWER switch to ON</source>
+        <translation>- подключите устройство к компьютеру кабелем USB; удерживая оба футсвича FS1 и FS2, переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>Change device mode</source>
+        <translation>Смена режима устройства</translation>
+    </message>
+    <message>
+        <source>- turn off the device</source>
+        <translation>- выключите устройство</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+</context>
+<context>
+    <name>EffectCard</name>
+    <message>
+        <source>Lock/Unlock</source>
+        <translation>Заблокировать/разблокировать</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Version: %1, available version: %2</source>
+        <translation>Версия: %1, доступна версия: %2</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>S: </source>
+        <translation>Р: </translation>
+    </message>
+    <message>
+        <source>Size (pages): %1, available: %2</source>
+        <translation>Размер (страниц): %1, доступно: %2</translation>
+    </message>
+    <message>
+        <source>Size (pages): %1</source>
+        <translation>Размер (страниц): %1</translation>
+    </message>
+</context>
+<context>
+    <name>EffectFolderGroup</name>
+    <message>
+        <source>Reading effects from a folder will be enabled after restarting the program</source>
+        <translation>Чтение эффектов из папки будет включено после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Prefer effects from the folder when reading from the device:</source>
+        <translation>Предпочитать эффекты из папки при чтении с устройства:</translation>
+    </message>
+    <message>
+        <source>The changes will take effect after restarting the program</source>
+        <translation>Изменения вступят в силу после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Icon source priority:</source>
+        <translation>Приоритет источника иконок:</translation>
+    </message>
+    <message>
+        <source>Replace 0xC index:</source>
+        <translation>Заменять индекс 0xC:</translation>
+    </message>
+</context>
 <context>
     <name>EffectManager</name>
     <message>
@@ -123,10 +408,157 @@
     </message>
 </context>
 <context>
+    <name>EffectProperty</name>
+    <message>
+        <source>%1 properties:</source>
+        <translation>Свойства %1:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>From devices:</source>
+        <translation>Из устройств:</translation>
+    </message>
+    <message>
+        <source>Nonstandard effect</source>
+        <translation>Нестандартный эффект</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Описание:</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsDeviceActions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>No effect selected</source>
+        <translation>Не выбрано ни одного эффекта</translation>
+    </message>
+    <message>
+        <source>The memory size of the device is unknown. Import the list of installed effects from the device and try again.</source>
+        <translation>Объём памяти устройства неизвестен. Импортируйте список установленных эффектов с устройства и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>Memory size exceeded</source>
+        <translation>Превышен объём памяти</translation>
+    </message>
+    <message>
+        <source>The list of effects has not been changed</source>
+        <translation>Список эффектов не изменён</translation>
+    </message>
+    <message>
+        <source>File limit exceeded</source>
+        <translation>Превышено число файлов</translation>
+    </message>
+    <message>
+        <source>All effects will be deleted from the device. Continue?</source>
+        <translation>Все эффекты будут удалены с устройства. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Save the effect list before importing installed effects?</source>
+        <translation>Сохранить список эффектов перед импортом установленных эффектов?</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsFileActions</name>
+    <message>
+        <source>Save the effect list before opening another file?</source>
+        <translation>Сохранить список эффектов перед открытием другого файла?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Kelvara, effects list (*.kva *.lst)</source>
+        <translation>Kelvara, список эффектов (*.kva *.lst)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Kelvara, effects list (*.kva)</source>
+        <translation>Kelvara, список эффектов (*.kva)</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsGroupByTypeView</name>
+    <message>
+        <source>Select all effects in group</source>
+        <translation>Выбрать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Deselect all effects in group</source>
+        <translation>Снять выбор с эффектов группы</translation>
+    </message>
+    <message>
+        <source>Lock all effects in group</source>
+        <translation>Заблокировать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Unlock all effects in group</source>
+        <translation>Разблокировать все эффекты группы</translation>
+    </message>
+</context>
+<context>
     <name>EffectsReader</name>
     <message>
         <source>Preparation</source>
         <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsTopToolBar</name>
+    <message>
+        <source>Delete all</source>
+        <translation>Удалить все</translation>
+    </message>
+    <message>
+        <source>New (%1)</source>
+        <translation>Новый (%1)</translation>
+    </message>
+    <message>
+        <source>Open (%1)</source>
+        <translation>Открыть (%1)</translation>
+    </message>
+    <message>
+        <source>Save (%1)</source>
+        <translation>Сохранить (%1)</translation>
+    </message>
+    <message>
+        <source>Save as (%1)</source>
+        <translation>Сохранить как (%1)</translation>
+    </message>
+    <message>
+        <source>Import list of installed effects from device (%1)</source>
+        <translation>Импортировать список установленных эффектов с устройства (%1)</translation>
+    </message>
+    <message>
+        <source>Write effects to device (%1)</source>
+        <translation>Записать эффекты в устройство (%1)</translation>
+    </message>
+    <message>
+        <source>Memory usage: </source>
+        <translation>Использование памяти: </translation>
+    </message>
+    <message>
+        <source>Selected: %1 of %2</source>
+        <translation>Выбрано: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Files: %1 of %2</source>
+        <translation>Файлов: %1 из %2</translation>
     </message>
 </context>
 <context>
@@ -252,7 +684,7 @@ Current file: %2</source>
         <translation>Запись файла: %1</translation>
     </message>
     <message>
-        <source>The device's file list could not be read again: %1</source>
+        <source>The device&apos;s file list could not be read again: %1</source>
         <translation>Не удалось повторно прочитать список файлов устройства: %1</translation>
     </message>
     <message>
@@ -353,10 +785,211 @@ Current file: %2</source>
     </message>
 </context>
 <context>
+    <name>Experimental</name>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentalFrame</name>
+    <message>
+        <source>Select download folder</source>
+        <translation>Выберите папку для загрузки</translation>
+    </message>
+    <message>
+        <source>Select file to upload</source>
+        <translation>Выберите файл для записи</translation>
+    </message>
+    <message>
+        <source>Zoom effect files version 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</source>
+        <translation>Файлы эффектов Zoom версии 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Open MIDI port</source>
+        <translation>Открыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Close MIDI port</source>
+        <translation>Закрыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Get FS size</source>
+        <translation>Размер ФС</translation>
+    </message>
+    <message>
+        <source>Get file list</source>
+        <translation>Список файлов</translation>
+    </message>
+    <message>
+        <source>Get file info</source>
+        <translation>Сведения о файле</translation>
+    </message>
+    <message>
+        <source>Download file</source>
+        <translation>Скачать файл</translation>
+    </message>
+    <message>
+        <source>Upload file</source>
+        <translation>Записать файл</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Удалить файл</translation>
+    </message>
+    <message>
+        <source>Result:</source>
+        <translation>Результат:</translation>
+    </message>
+    <message>
+        <source>Clear result</source>
+        <translation>Очистить результат</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentalTopToolBar</name>
+    <message>
+        <source>Write file system image from file</source>
+        <translation>Записать образ файловой системы из файла</translation>
+    </message>
+    <message>
+        <source>Write firmware from file</source>
+        <translation>Записать прошивку из файла</translation>
+    </message>
+    <message>
+        <source>Open FW binary file</source>
+        <translation>Открыть двоичный файл прошивки</translation>
+    </message>
+    <message>
+        <source>Write firmware with bootloader from file</source>
+        <translation>Записать прошивку с загрузчиком из файла</translation>
+    </message>
+    <message>
+        <source>Open firmware file with bootloader</source>
+        <translation>Открыть файл прошивки с загрузчиком</translation>
+    </message>
+    <message>
+        <source>Open FS binary file</source>
+        <translation>Открыть двоичный файл ФС</translation>
+    </message>
+    <message>
+        <source>Binary files (*.bin)</source>
+        <translation>Двоичные файлы (*.bin)</translation>
+    </message>
+</context>
+<context>
     <name>FatalErrorWindow</name>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>FilterSwitch</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+</context>
+<context>
+    <name>Filters</name>
+    <message>
+        <source>Effect types:</source>
+        <translation>Типы эффектов:</translation>
+    </message>
+    <message>
+        <source>Effects from devices:</source>
+        <translation>Эффекты из устройств:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Эффекты:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Select all visible effects (%1)</source>
+        <translation>Выбрать все видимые эффекты (%1)</translation>
+    </message>
+    <message>
+        <source>Deselect all</source>
+        <translation>Снять выбор</translation>
+    </message>
+    <message>
+        <source>Deselect all visible effects (%1)</source>
+        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareFrame</name>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>The firmware of the connected device will be replaced by the firmware %1.
+Continue?</source>
+        <translation>Прошивка подключённого устройства будет заменена прошивкой %1.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Firmware change is not supported for this device model</source>
+        <translation>Смена прошивки не поддерживается для этой модели устройства</translation>
+    </message>
+    <message>
+        <source>Change firmware to:</source>
+        <translation>Сменить прошивку на:</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>When changing the firmware, only the Main and Preset sections are overwritten.
+The Boot section remains unchanged, minimizing the risk of device failure.
+The effect list remains unchanged, but presets are not guaranteed to work.
+
+Make sure the USB cables and ports on your computer and device are working properly.
+If an error occurs, use the original firmware update utility to update the firmware.</source>
+        <translation>При смене прошивки перезаписываются только разделы Main и Preset.
+Раздел Boot остаётся без изменений, что сводит к минимуму риск выхода устройства из строя.
+Список эффектов остаётся без изменений, но работа пресетов не гарантируется.
+
+Убедитесь, что кабели и порты USB компьютера и устройства исправны.
+Если произойдёт ошибка, обновите прошивку оригинальной утилитой обновления.</translation>
+    </message>
+    <message>
+        <source>After changing the firmware, a factory reset is recommended to ensure correct operation:</source>
+        <translation>После смены прошивки для правильной работы рекомендуется сброс к заводским настройкам:</translation>
+    </message>
+</context>
+<context>
+    <name>FolderRow</name>
+    <message>
+        <source>Folder not selected</source>
+        <translation>Папка не выбрана</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
     </message>
 </context>
 <context>
@@ -378,6 +1011,45 @@ Current file: %2</source>
     <message>
         <source>Preparation</source>
         <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWriter</name>
+    <message>
+        <source>Device not connected</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Write file system image</source>
+        <translation>Запись образа файловой системы</translation>
+    </message>
+    <message>
+        <source>The file system of the device will be erased and replaced by the image %1.
+Continue?</source>
+        <translation>Файловая система устройства будет стёрта и заменена образом %1.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>No supported for this device</source>
+        <translation>Не поддерживается для этого устройства</translation>
+    </message>
+    <message>
+        <source>The firmware of the device, with its boot loader, will be overwritten from offset 0 by %1.
+If the writing fails or the image is wrong, the device may not start again, even in firmware update mode.
+Continue?</source>
+        <translation>Прошивка устройства вместе с загрузчиком будет перезаписана с адреса 0 файлом %1.
+Если запись прервётся или образ неверен, устройство может больше не запуститься, даже в режиме обновления прошивки.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>The firmware of the device will be overwritten from offset 0x%1 by %2.
+Continue?</source>
+        <translation>Прошивка устройства будет перезаписана с адреса 0x%1 файлом %2.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Write firmware</source>
+        <translation>Запись прошивки</translation>
     </message>
 </context>
 <context>
@@ -411,8 +1083,8 @@ Current file: %2</source>
         <translation>Время ожидания ответа устройства истекло</translation>
     </message>
     <message>
-        <source>The device cannot hold the file name "%1": a name has 1 to 12 printable ASCII characters other than * and ?</source>
-        <translation>Устройство не может хранить файл с именем "%1": имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
+        <source>The device cannot hold the file name &quot;%1&quot;: a name has 1 to 12 printable ASCII characters other than * and ?</source>
+        <translation>Устройство не может хранить файл с именем &quot;%1&quot;: имя должно содержать от 1 до 12 печатных символов ASCII, кроме * и ?</translation>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
@@ -696,341 +1368,6 @@ Current file: %2</source>
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>Files not found: %1. Reinstall the application</source>
-        <translation>Файлы не найдены: %1. Переустановите приложение</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadManager</name>
-    <message>
-        <source>Timeout expired</source>
-        <translation>Время ожидания истекло</translation>
-    </message>
-    <message>
-        <source>Device is busy</source>
-        <translation>Устройство занято</translation>
-    </message>
-    <message>
-        <source>FS writing already in progress</source>
-        <translation>Запись ФС уже выполняется</translation>
-    </message>
-    <message>
-        <source>Preparation</source>
-        <translation>Подготовка</translation>
-    </message>
-    <message>
-        <source>This operation is not available in this version</source>
-        <translation>Эта операция недоступна в данной версии</translation>
-    </message>
-</context>
-<context>
-    <name>Updater</name>
-    <message>
-        <source>URL is empty</source>
-        <translation>URL пуст</translation>
-    </message>
-    <message>
-        <source>Download error: code - %1</source>
-        <translation>Ошибка загрузки: код - %1</translation>
-    </message>
-    <message>
-        <source>Download error: hash mismatch</source>
-        <translation>Ошибка загрузки: контрольная сумма не совпадает</translation>
-    </message>
-    <message>
-        <source>Download error: the setup file cannot be written</source>
-        <translation>Ошибка загрузки: не удаётся записать файл установки</translation>
-    </message>
-    <message>
-        <source>Download completed</source>
-        <translation>Загрузка завершена</translation>
-    </message>
-    <message>
-        <source>Download canceled</source>
-        <translation>Загрузка отменена</translation>
-    </message>
-</context>
-<context>
-    <name>AppDialog</name>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Question</source>
-        <translation>Вопрос</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ок</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Don't save</source>
-        <translation>Не сохранять</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-</context>
-<context>
-    <name>BottomToolBar</name>
-    <message>
-        <source>Effects/FS: %1/%2 pages</source>
-        <translation>Эффекты/ФС: %1/%2 стр.</translation>
-    </message>
-    <message>
-        <source>Effects/pages: add %1/%2; delete %3/%4; update %5, pages freed: %6</source>
-        <translation>Эффекты/страницы: добавить %1/%2; удалить %3/%4; обновить %5, освободится страниц: %6</translation>
-    </message>
-    <message>
-        <source>File:  *</source>
-        <translation>Файл:  *</translation>
-    </message>
-    <message>
-        <source>File:  </source>
-        <translation>Файл:  </translation>
-    </message>
-    <message>
-        <source>untitled</source>
-        <translation>без имени</translation>
-    </message>
-    <message>
-        <source>Grouped icons (%1)</source>
-        <translation>Значки по группам (%1)</translation>
-    </message>
-    <message>
-        <source>Icons (%1)</source>
-        <translation>Значки (%1)</translation>
-    </message>
-    <message>
-        <source>Table (%1)</source>
-        <translation>Таблица (%1)</translation>
-    </message>
-    <message>
-        <source>Scale (%1, %2, Ctrl + mouse wheel)</source>
-        <translation>Масштаб (%1, %2, Ctrl + колесо мыши)</translation>
-    </message>
-</context>
-<context>
-    <name>ButtonsAllNone</name>
-    <message>
-        <source>All</source>
-        <translation>Все</translation>
-    </message>
-    <message>
-        <source>Select all filters</source>
-        <translation>Выбрать все фильтры</translation>
-    </message>
-    <message>
-        <source>None</source>
-        <translation>Ничего</translation>
-    </message>
-    <message>
-        <source>Deselect all filters</source>
-        <translation>Снять все фильтры</translation>
-    </message>
-</context>
-<context>
-    <name>CheckerSave</name>
-    <message>
-        <source>Save file</source>
-        <translation>Сохранение файла</translation>
-    </message>
-    <message>
-        <source>File name: </source>
-        <translation>Имя файла: </translation>
-    </message>
-    <message>
-        <source>Effects generation: %1</source>
-        <translation>Поколение эффектов: %1</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close the program?</source>
-        <translation>Закрыть программу?</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Сохранить как</translation>
-    </message>
-</context>
-<context>
-    <name>EffectCard</name>
-    <message>
-        <source>Lock/Unlock</source>
-        <translation>Заблокировать/разблокировать</translation>
-    </message>
-    <message>
-        <source>Properties</source>
-        <translation>Свойства</translation>
-    </message>
-    <message>
-        <source>Version: %1, available version: %2</source>
-        <translation>Версия: %1, доступна версия: %2</translation>
-    </message>
-    <message>
-        <source>Version: %1</source>
-        <translation>Версия: %1</translation>
-    </message>
-    <message>
-        <source>S: </source>
-        <translation>Р: </translation>
-    </message>
-    <message>
-        <source>Size (pages): %1, available: %2</source>
-        <translation>Размер (страниц): %1, доступно: %2</translation>
-    </message>
-    <message>
-        <source>Size (pages): %1</source>
-        <translation>Размер (страниц): %1</translation>
-    </message>
-</context>
-<context>
-    <name>EffectProperty</name>
-    <message>
-        <source>%1 properties:</source>
-        <translation>Свойства %1:</translation>
-    </message>
-    <message>
-        <source>Type:</source>
-        <translation>Тип:</translation>
-    </message>
-    <message>
-        <source>From devices:</source>
-        <translation>Из устройств:</translation>
-    </message>
-    <message>
-        <source>Nonstandard effect</source>
-        <translation>Нестандартный эффект</translation>
-    </message>
-    <message>
-        <source>Description:</source>
-        <translation>Описание:</translation>
-    </message>
-</context>
-<context>
-    <name>EffectsGroupByTypeView</name>
-    <message>
-        <source>Select all effects in group</source>
-        <translation>Выбрать все эффекты группы</translation>
-    </message>
-    <message>
-        <source>Deselect all effects in group</source>
-        <translation>Снять выбор с эффектов группы</translation>
-    </message>
-    <message>
-        <source>Lock all effects in group</source>
-        <translation>Заблокировать все эффекты группы</translation>
-    </message>
-    <message>
-        <source>Unlock all effects in group</source>
-        <translation>Разблокировать все эффекты группы</translation>
-    </message>
-</context>
-<context>
-    <name>EffectsTopToolBar</name>
-    <message>
-        <source>Delete all</source>
-        <translation>Удалить все</translation>
-    </message>
-<message>
-        <source>New (%1)</source>
-        <translation>Новый (%1)</translation>
-    </message>
-    <message>
-        <source>Open (%1)</source>
-        <translation>Открыть (%1)</translation>
-    </message>
-    <message>
-        <source>Save (%1)</source>
-        <translation>Сохранить (%1)</translation>
-    </message>
-    <message>
-        <source>Save as (%1)</source>
-        <translation>Сохранить как (%1)</translation>
-    </message>
-    <message>
-        <source>Import list of installed effects from device (%1)</source>
-        <translation>Импортировать список установленных эффектов с устройства (%1)</translation>
-    </message>
-    <message>
-        <source>Write effects to device (%1)</source>
-        <translation>Записать эффекты в устройство (%1)</translation>
-    </message>
-    <message>
-        <source>Memory usage: </source>
-        <translation>Использование памяти: </translation>
-    </message>
-    <message>
-        <source>Selected: %1 of %2</source>
-        <translation>Выбрано: %1 из %2</translation>
-    </message>
-    <message>
-        <source>Files: %1 of %2</source>
-        <translation>Файлов: %1 из %2</translation>
-    </message>
-</context>
-<context>
-    <name>FilterSwitch</name>
-    <message>
-        <source>Other</source>
-        <translation>Другие</translation>
-    </message>
-</context>
-<context>
-    <name>Filters</name>
-    <message>
-        <source>Effect types:</source>
-        <translation>Типы эффектов:</translation>
-    </message>
-    <message>
-        <source>Effects from devices:</source>
-        <translation>Эффекты из устройств:</translation>
-    </message>
-    <message>
-        <source>Effects:</source>
-        <translation>Эффекты:</translation>
-    </message>
-    <message>
-        <source>Select all</source>
-        <translation>Выбрать все</translation>
-    </message>
-    <message>
-        <source>Select all visible effects (%1)</source>
-        <translation>Выбрать все видимые эффекты (%1)</translation>
-    </message>
-    <message>
-        <source>Deselect all</source>
-        <translation>Снять выбор</translation>
-    </message>
-    <message>
-        <source>Deselect all visible effects (%1)</source>
-        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
-    </message>
-</context>
-<context>
     <name>NoDataText</name>
     <message>
         <source>No data to display. Check the filters</source>
@@ -1045,6 +1382,13 @@ Current file: %2</source>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Files not found: %1. Reinstall the application</source>
+        <translation>Файлы не найдены: %1. Переустановите приложение</translation>
+    </message>
+</context>
+<context>
     <name>ReadAllPatchesProgressWindow</name>
     <message>
         <source>Patch reading progress</source>
@@ -1056,498 +1400,6 @@ Current file: %2</source>
     <message>
         <source>Import progress</source>
         <translation>Ход импорта</translation>
-    </message>
-</context>
-<context>
-    <name>SideToolBar</name>
-    <message>
-        <source>Effects</source>
-        <translation>Эффекты</translation>
-    </message>
-    <message>
-        <source>Firmware change</source>
-        <translation>Смена прошивки</translation>
-    </message>
-    <message>
-        <source>Experimental functions</source>
-        <translation>Экспериментальные функции</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>About the program</source>
-        <translation>О программе</translation>
-    </message>
-    <message>
-        <source>Update the program</source>
-        <translation>Обновить программу</translation>
-    </message>
-</context>
-<context>
-    <name>TopToolBar</name>
-    <message>
-        <source>Connected</source>
-        <translation>Подключено</translation>
-    </message>
-    <message>
-        <source>Not connected</source>
-        <translation>Не подключено</translation>
-    </message>
-    <message>
-        <source>Open log file</source>
-        <translation>Открыть файл журнала</translation>
-    </message>
-    <message>
-        <source>Donate</source>
-        <translation>Поддержать</translation>
-    </message>
-</context>
-<context>
-    <name>WriteDoubleProgressWindow</name>
-    <message>
-        <source>Writing progress</source>
-        <translation>Ход записи</translation>
-    </message>
-</context>
-<context>
-    <name>WriteProgressWindow</name>
-    <message>
-        <source>Writing progress</source>
-        <translation>Ход записи</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>Information</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>A device operation is running. Close the program after it has ended.</source>
-        <translation>Выполняется операция с устройством. Закройте программу после её завершения.</translation>
-    </message>
-    <message>
-        <source>Save the effect list before exiting the program?</source>
-        <translation>Сохранить список эффектов перед выходом из программы?</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Fatal error</source>
-        <translation>Критическая ошибка</translation>
-    </message>
-</context>
-<context>
-    <name>saveFunctions</name>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Error loading effects list file: %1</source>
-        <translation>Ошибка загрузки файла списка эффектов: %1</translation>
-    </message>
-    <message>
-        <source>Save file</source>
-        <translation>Сохранение файла</translation>
-    </message>
-    <message>
-        <source>Save changes to the file?</source>
-        <translation>Сохранить изменения в файл?</translation>
-    </message>
-    <message>
-        <source>Save changes to file "%1"?</source>
-        <translation>Сохранить изменения в файл «%1»?</translation>
-    </message>
-</context>
-<context>
-    <name>AboutContacts</name>
-    <message>
-        <source>Website:</source>
-        <translation>Сайт:</translation>
-    </message>
-    <message>
-        <source>E-mail:</source>
-        <translation>E-mail:</translation>
-    </message>
-    <message>
-        <source>Telegram:</source>
-        <translation>Telegram:</translation>
-    </message>
-    <message>
-        <source>Vkontakte:</source>
-        <translation>ВКонтакте:</translation>
-    </message>
-</context>
-<context>
-    <name>AboutCredits</name>
-    <message>
-        <source>Libraries used:</source>
-        <translation>Используемые библиотеки:</translation>
-    </message>
-    <message>
-        <source>Licence: %1</source>
-        <translation>Лицензия: %1</translation>
-    </message>
-</context>
-<context>
-    <name>AboutFrame</name>
-    <message>
-        <source>Version: %1</source>
-        <translation>Версия: %1</translation>
-    </message>
-    <message>
-        <source>Checking for updates...</source>
-        <translation>Проверка обновлений...</translation>
-    </message>
-    <message>
-        <source>No updates available</source>
-        <translation>Обновлений нет</translation>
-    </message>
-    <message>
-        <source>Install new version: %1</source>
-        <translation>Установить новую версию: %1</translation>
-    </message>
-    <message>
-        <source>Check for updates</source>
-        <translation>Проверить обновления</translation>
-    </message>
-    <message>
-        <source>Program for managing the list of effects in pedals and effects processors for guitars and basses:
-Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
-G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
-
-You can install any effect from these devices on any of them. Only the effects are installed;
-the firmware remains unchanged, making the process safe (the device will continue to work if the transfer is interrupted).</source>
-        <translation>Программа для управления списком эффектов в педалях и процессорах эффектов для гитар и бас-гитар:
-Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
-G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS-50G+, MS-60B+, MS-70CDR+.
-
-Любой эффект этих устройств можно установить на любое из них. Устанавливаются только эффекты;
-прошивка остаётся без изменений, поэтому процесс безопасен (устройство продолжит работать, если передача прервётся).</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceModeDialog</name>
-    <message>
-        <source>Restart the device in firmware update mode:</source>
-        <translation>Перезапустите устройство в режиме обновления прошивки:</translation>
-    </message>
-    <message>
-        <source>Restart the device in normal mode:</source>
-        <translation>Перезапустите устройство в обычном режиме:</translation>
-    </message>
-    <message>
-        <source>- without pressing any buttons, connect the device to the computer using a USB cable</source>
-        <translation>- не нажимая никаких кнопок, подключите устройство к компьютеру кабелем USB</translation>
-    </message>
-    <message>
-        <source>- while holding down the up and down buttons, connect the device to the computer using the USB cable</source>
-        <translation>- удерживая кнопки вверх и вниз, подключите устройство к компьютеру кабелем USB</translation>
-    </message>
-    <message>
-        <source>- while holding down both footswitches, connect the device to the computer using the USB cable</source>
-        <translation>- удерживая оба футсвича, подключите устройство к компьютеру кабелем USB</translation>
-    </message>
-    <message>
-        <source>- connect the device to the computer using the USB cable; while holding down both footswitches FS1 and FS2, set the POWER switch to ON</source>
-        <translation>- подключите устройство к компьютеру кабелем USB; удерживая оба футсвича FS1 и FS2, переведите выключатель POWER в положение ON</translation>
-    </message>
-    <message>
-        <source>Change device mode</source>
-        <translation>Смена режима устройства</translation>
-    </message>
-    <message>
-        <source>- turn off the device</source>
-        <translation>- выключите устройство</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ок</translation>
-    </message>
-</context>
-<context>
-    <name>EffectFolderGroup</name>
-    <message>
-        <source>Reading effects from a folder will be enabled after restarting the program</source>
-        <translation>Чтение эффектов из папки будет включено после перезапуска программы</translation>
-    </message>
-    <message>
-        <source>Prefer effects from the folder when reading from the device:</source>
-        <translation>Предпочитать эффекты из папки при чтении с устройства:</translation>
-    </message>
-    <message>
-        <source>The changes will take effect after restarting the program</source>
-        <translation>Изменения вступят в силу после перезапуска программы</translation>
-    </message>
-    <message>
-        <source>Icon source priority:</source>
-        <translation>Приоритет источника иконок:</translation>
-    </message>
-    <message>
-        <source>Replace 0xC index:</source>
-        <translation>Заменять индекс 0xC:</translation>
-    </message>
-</context>
-<context>
-    <name>EffectsDeviceActions</name>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Device not connected</source>
-        <translation>Устройство не подключено</translation>
-    </message>
-    <message>
-        <source>No effect selected</source>
-        <translation>Не выбрано ни одного эффекта</translation>
-    </message>
-    <message>
-        <source>The memory size of the device is unknown. Import the list of installed effects from the device and try again.</source>
-        <translation>Объём памяти устройства неизвестен. Импортируйте список установленных эффектов с устройства и повторите попытку.</translation>
-    </message>
-    <message>
-        <source>Memory size exceeded</source>
-        <translation>Превышен объём памяти</translation>
-    </message>
-    <message>
-        <source>The list of effects has not been changed</source>
-        <translation>Список эффектов не изменён</translation>
-    </message>
-    <message>
-        <source>File limit exceeded</source>
-        <translation>Превышено число файлов</translation>
-    </message>
-    <message>
-        <source>All effects will be deleted from the device. Continue?</source>
-        <translation>Все эффекты будут удалены с устройства. Продолжить?</translation>
-    </message>
-    <message>
-        <source>Save the effect list before importing installed effects?</source>
-        <translation>Сохранить список эффектов перед импортом установленных эффектов?</translation>
-    </message>
-</context>
-<context>
-    <name>EffectsFileActions</name>
-    <message>
-        <source>Save the effect list before opening another file?</source>
-        <translation>Сохранить список эффектов перед открытием другого файла?</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Открыть</translation>
-    </message>
-    <message>
-        <source>Kelvara, effects list (*.kva *.lst)</source>
-        <translation>Kelvara, список эффектов (*.kva *.lst)</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Сохранить как</translation>
-    </message>
-    <message>
-        <source>Kelvara, effects list (*.kva)</source>
-        <translation>Kelvara, список эффектов (*.kva)</translation>
-    </message>
-</context>
-<context>
-    <name>ExperimentalFrame</name>
-    <message>
-        <source>Select download folder</source>
-        <translation>Выберите папку для загрузки</translation>
-    </message>
-    <message>
-        <source>Select file to upload</source>
-        <translation>Выберите файл для записи</translation>
-    </message>
-    <message>
-        <source>Zoom effect files version 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</source>
-        <translation>Файлы эффектов Zoom версии 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Все файлы (*)</translation>
-    </message>
-    <message>
-        <source>Open MIDI port</source>
-        <translation>Открыть MIDI-порт</translation>
-    </message>
-    <message>
-        <source>Close MIDI port</source>
-        <translation>Закрыть MIDI-порт</translation>
-    </message>
-    <message>
-        <source>Get FS size</source>
-        <translation>Размер ФС</translation>
-    </message>
-    <message>
-        <source>Get file list</source>
-        <translation>Список файлов</translation>
-    </message>
-    <message>
-        <source>Get file info</source>
-        <translation>Сведения о файле</translation>
-    </message>
-    <message>
-        <source>Download file</source>
-        <translation>Скачать файл</translation>
-    </message>
-    <message>
-        <source>Upload file</source>
-        <translation>Записать файл</translation>
-    </message>
-    <message>
-        <source>Delete file</source>
-        <translation>Удалить файл</translation>
-    </message>
-    <message>
-        <source>Result:</source>
-        <translation>Результат:</translation>
-    </message>
-    <message>
-        <source>Clear result</source>
-        <translation>Очистить результат</translation>
-    </message>
-</context>
-<context>
-    <name>ExperimentalTopToolBar</name>
-    <message>
-        <source>Write file system image from file</source>
-        <translation>Записать образ файловой системы из файла</translation>
-    </message>
-    <message>
-        <source>Write firmware from file</source>
-        <translation>Записать прошивку из файла</translation>
-    </message>
-    <message>
-        <source>Open FW binary file</source>
-        <translation>Открыть двоичный файл прошивки</translation>
-    </message>
-    <message>
-        <source>Write firmware with bootloader from file</source>
-        <translation>Записать прошивку с загрузчиком из файла</translation>
-    </message>
-    <message>
-        <source>Open firmware file with bootloader</source>
-        <translation>Открыть файл прошивки с загрузчиком</translation>
-    </message>
-    <message>
-        <source>Open FS binary file</source>
-        <translation>Открыть двоичный файл ФС</translation>
-    </message>
-    <message>
-        <source>Binary files (*.bin)</source>
-        <translation>Двоичные файлы (*.bin)</translation>
-    </message>
-</context>
-<context>
-    <name>FirmwareFrame</name>
-    <message>
-        <source>Device not connected</source>
-        <translation>Устройство не подключено</translation>
-    </message>
-    <message>
-        <source>Firmware change</source>
-        <translation>Смена прошивки</translation>
-    </message>
-    <message>
-        <source>The firmware of the connected device will be replaced by the firmware %1.
-Continue?</source>
-        <translation>Прошивка подключённого устройства будет заменена прошивкой %1.
-Продолжить?</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Firmware change is not supported for this device model</source>
-        <translation>Смена прошивки не поддерживается для этой модели устройства</translation>
-    </message>
-    <message>
-        <source>Change firmware to:</source>
-        <translation>Сменить прошивку на:</translation>
-    </message>
-    <message>
-        <source>Start</source>
-        <translation>Начать</translation>
-    </message>
-    <message>
-        <source>Warning!</source>
-        <translation>Внимание!</translation>
-    </message>
-    <message>
-        <source>When changing the firmware, only the Main and Preset sections are overwritten.
-The Boot section remains unchanged, minimizing the risk of device failure.
-The effect list remains unchanged, but presets are not guaranteed to work.
-
-Make sure the USB cables and ports on your computer and device are working properly.
-If an error occurs, use the original firmware update utility to update the firmware.</source>
-        <translation>При смене прошивки перезаписываются только разделы Main и Preset.
-Раздел Boot остаётся без изменений, что сводит к минимуму риск выхода устройства из строя.
-Список эффектов остаётся без изменений, но работа пресетов не гарантируется.
-
-Убедитесь, что кабели и порты USB компьютера и устройства исправны.
-Если произойдёт ошибка, обновите прошивку оригинальной утилитой обновления.</translation>
-    </message>
-    <message>
-        <source>After changing the firmware, a factory reset is recommended to ensure correct operation:</source>
-        <translation>После смены прошивки для правильной работы рекомендуется сброс к заводским настройкам:</translation>
-    </message>
-</context>
-<context>
-    <name>FolderRow</name>
-    <message>
-        <source>Folder not selected</source>
-        <translation>Папка не выбрана</translation>
-    </message>
-    <message>
-        <source>Select</source>
-        <translation>Выбрать</translation>
-    </message>
-</context>
-<context>
-    <name>ImageWriter</name>
-    <message>
-        <source>Device not connected</source>
-        <translation>Устройство не подключено</translation>
-    </message>
-    <message>
-        <source>Write file system image</source>
-        <translation>Запись образа файловой системы</translation>
-    </message>
-    <message>
-        <source>The file system of the device will be erased and replaced by the image %1.
-Continue?</source>
-        <translation>Файловая система устройства будет стёрта и заменена образом %1.
-Продолжить?</translation>
-    </message>
-    <message>
-        <source>No supported for this device</source>
-        <translation>Не поддерживается для этого устройства</translation>
-    </message>
-    <message>
-        <source>The firmware of the device, with its boot loader, will be overwritten from offset 0 by %1.
-If the writing fails or the image is wrong, the device may not start again, even in firmware update mode.
-Continue?</source>
-        <translation>Прошивка устройства вместе с загрузчиком будет перезаписана с адреса 0 файлом %1.
-Если запись прервётся или образ неверен, устройство может больше не запуститься, даже в режиме обновления прошивки.
-Продолжить?</translation>
-    </message>
-    <message>
-        <source>The firmware of the device will be overwritten from offset 0x%1 by %2.
-Continue?</source>
-        <translation>Прошивка устройства будет перезаписана с адреса 0x%1 файлом %2.
-Продолжить?</translation>
-    </message>
-    <message>
-        <source>Write firmware</source>
-        <translation>Запись прошивки</translation>
     </message>
 </context>
 <context>
@@ -1645,7 +1497,7 @@ Continue?</source>
         <translation>Спрашивать о сохранении</translation>
     </message>
     <message>
-        <source>Don't save</source>
+        <source>Don&apos;t save</source>
         <translation>Не сохранять</translation>
     </message>
     <message>
@@ -1714,6 +1566,75 @@ Continue?</source>
     </message>
 </context>
 <context>
+    <name>SideToolBar</name>
+    <message>
+        <source>Effects</source>
+        <translation>Эффекты</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>Experimental functions</source>
+        <translation>Экспериментальные функции</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Update the program</source>
+        <translation>Обновить программу</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadManager</name>
+    <message>
+        <source>Timeout expired</source>
+        <translation>Время ожидания истекло</translation>
+    </message>
+    <message>
+        <source>Device is busy</source>
+        <translation>Устройство занято</translation>
+    </message>
+    <message>
+        <source>FS writing already in progress</source>
+        <translation>Запись ФС уже выполняется</translation>
+    </message>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>This operation is not available in this version</source>
+        <translation>Эта операция недоступна в данной версии</translation>
+    </message>
+</context>
+<context>
+    <name>TopToolBar</name>
+    <message>
+        <source>Connected</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключено</translation>
+    </message>
+    <message>
+        <source>Open log file</source>
+        <translation>Открыть файл журнала</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Поддержать</translation>
+    </message>
+</context>
+<context>
     <name>UpdateFlow</name>
     <message>
         <source>New version %1 is available</source>
@@ -1779,54 +1700,95 @@ Continue?</source>
     </message>
 </context>
 <context>
+    <name>Updater</name>
+    <message>
+        <source>URL is empty</source>
+        <translation>URL пуст</translation>
+    </message>
+    <message>
+        <source>Download error: code - %1</source>
+        <translation>Ошибка загрузки: код - %1</translation>
+    </message>
+    <message>
+        <source>Download error: hash mismatch</source>
+        <translation>Ошибка загрузки: контрольная сумма не совпадает</translation>
+    </message>
+    <message>
+        <source>Download error: the setup file cannot be written</source>
+        <translation>Ошибка загрузки: не удаётся записать файл установки</translation>
+    </message>
+    <message>
+        <source>Download completed</source>
+        <translation>Загрузка завершена</translation>
+    </message>
+    <message>
+        <source>Download canceled</source>
+        <translation>Загрузка отменена</translation>
+    </message>
+</context>
+<context>
+    <name>WriteDoubleProgressWindow</name>
+    <message>
+        <source>Writing progress</source>
+        <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
+    <name>WriteProgressWindow</name>
+    <message>
+        <source>Writing progress</source>
+        <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
     <name>firmwareTables</name>
     <message>
         <source>- turn off the device</source>
         <translation>- выключите устройство</translation>
     </message>
     <message>
-        <source>- while holding the "Parameter 1" button, turn on the device</source>
-        <translation>- удерживая кнопку "Parameter 1", включите устройство</translation>
+        <source>- while holding the &quot;Parameter 1&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Parameter 1&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
  press the FOOTSWITCH to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
  нажмите FOOTSWITCH, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding the "Home" button, turn on the device</source>
-        <translation>- удерживая кнопку "Home", включите устройство</translation>
+        <source>- while holding the &quot;Home&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Home&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- press the "Enter" button to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- нажмите кнопку "Enter", чтобы начать инициализацию устройства</translation>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ press the &quot;Enter&quot; button to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите кнопку &quot;Enter&quot;, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding the "Mode switch" button, turn on the device</source>
-        <translation>- удерживая кнопку "Mode switch", включите устройство</translation>
+        <source>- while holding the &quot;Mode switch&quot; button, turn on the device</source>
+        <translation>- удерживая кнопку &quot;Mode switch&quot;, включите устройство</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- select YES using "Parameter knob 1",
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ select YES using &quot;Parameter knob 1&quot;,
  then press any footswitch to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- выберите YES регулятором "Parameter knob 1",
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ выберите YES регулятором &quot;Parameter knob 1&quot;,
  затем нажмите любой футсвич, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
-        <source>- while holding "Control knob", set the POWER switch to ON</source>
-        <translation>- удерживая "Control knob", переведите выключатель POWER в положение ON</translation>
+        <source>- while holding &quot;Control knob&quot;, set the POWER switch to ON</source>
+        <translation>- удерживая &quot;Control knob&quot;, переведите выключатель POWER в положение ON</translation>
     </message>
     <message>
-        <source>- when "All INITIALIZE" appears on the display,
- turn "Control knob" to select YES,
- then press "Control knob" to start device initialization</source>
-        <translation>- когда на дисплее появится "All INITIALIZE",
- поверните "Control knob", чтобы выбрать YES,
- затем нажмите "Control knob", чтобы начать инициализацию устройства</translation>
+        <source>- when &quot;All INITIALIZE&quot; appears on the display,
+ turn &quot;Control knob&quot; to select YES,
+ then press &quot;Control knob&quot; to start device initialization</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ поверните &quot;Control knob&quot;, чтобы выбрать YES,
+ затем нажмите &quot;Control knob&quot;, чтобы начать инициализацию устройства</translation>
     </message>
     <message>
         <source>- turn on the device</source>
@@ -1839,6 +1801,52 @@ Continue?</source>
     <message>
         <source>Unknown device model</source>
         <translation>Неизвестная модель устройства</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>A device operation is running. Close the program after it has ended.</source>
+        <translation>Выполняется операция с устройством. Закройте программу после её завершения.</translation>
+    </message>
+    <message>
+        <source>Save the effect list before exiting the program?</source>
+        <translation>Сохранить список эффектов перед выходом из программы?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Fatal error</source>
+        <translation>Критическая ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>saveFunctions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Error loading effects list file: %1</source>
+        <translation>Ошибка загрузки файла списка эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>Save changes to the file?</source>
+        <translation>Сохранить изменения в файл?</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Сохранить изменения в файл «%1»?</translation>
     </message>
 </context>
 </TS>

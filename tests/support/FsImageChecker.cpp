@@ -47,7 +47,11 @@ QString readChain(const QByteArray &image, File &file)
         if (next != (last ? 0xFFFF : index + 1))
             return QStringLiteral("%1: page %2 links on to %3").arg(file.name).arg(index).arg(next);
         if (bytes != wantBytes)
-            return QStringLiteral("%1: page %2 says %3 bytes, not %4").arg(file.name).arg(index).arg(bytes).arg(wantBytes);
+            return QStringLiteral("%1: page %2 says %3 bytes, not %4")
+                .arg(file.name)
+                .arg(index)
+                .arg(bytes)
+                .arg(wantBytes);
         file.data.append(image.mid(at + 6, bytes));
         if (!allBytes(image, at + 6 + bytes, at + page, char(0xFF)))
             return QStringLiteral("%1: page %2 is not FF after its data").arg(file.name).arg(index);
@@ -97,9 +101,11 @@ Image parse(const QByteArray &bytes)
         image.error = QStringLiteral("header part is not the header and FF");
         return image;
     }
-    const QByteArray marker = QByteArray::fromHex(image.generation == 1 ? "01A50200FFFFFFFF" : "01A50300FFFFFFFF");
+    const QByteArray marker =
+        QByteArray::fromHex(image.generation == 1 ? "01A50200FFFFFFFF" : "01A50300FFFFFFFF");
     if (bytes.mid(directoryStart, 8) != marker) {
-        image.error = QStringLiteral("directory marker %1").arg(QString::fromLatin1(bytes.mid(directoryStart, 8).toHex()));
+        image.error = QStringLiteral("directory marker %1")
+                          .arg(QString::fromLatin1(bytes.mid(directoryStart, 8).toHex()));
         return image;
     }
     int at = directoryStart + 8;
@@ -130,7 +136,10 @@ Image parse(const QByteArray &bytes)
         }
         seen.insert(file.name.toUpper());
         if (file.firstPage != expectedPage) {
-            image.error = QStringLiteral("%1 begins at page %2, not %3").arg(file.name).arg(file.firstPage).arg(expectedPage);
+            image.error = QStringLiteral("%1 begins at page %2, not %3")
+                              .arg(file.name)
+                              .arg(file.firstPage)
+                              .arg(expectedPage);
             return image;
         }
         expectedPage += (file.length + pageData - 1) / pageData;
@@ -144,7 +153,9 @@ Image parse(const QByteArray &bytes)
         return image;
     }
     if (pagesBase + expectedPage * page != bytes.size())
-        image.error = QStringLiteral("files end at page %1, the image holds %2 bytes").arg(expectedPage).arg(bytes.size());
+        image.error = QStringLiteral("files end at page %1, the image holds %2 bytes")
+                          .arg(expectedPage)
+                          .arg(bytes.size());
     return image;
 }
 
@@ -153,7 +164,8 @@ QVector<ZdtSection> parseZdt(const QByteArray &file, QString &error)
     QVector<ZdtSection> sections;
     constexpr int record = 13;
     const auto isMarker = [&file](int at, const char *text) {
-        return file.mid(at, 3) == QByteArray(text) && file.at(at + 3) == 0 && allBytes(file, at + 5, at + 13, '\0');
+        return file.mid(at, 3) == QByteArray(text) && file.at(at + 3) == 0 &&
+               allBytes(file, at + 5, at + 13, '\0');
     };
     if (file.size() != 4108 || !isMarker(0, ">>>") || file.at(4) != 0 || !allBytes(file, 13, 26, '\0') ||
         !isMarker(26, "<<<") || file.at(30) != 0) {

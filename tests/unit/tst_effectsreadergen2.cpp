@@ -383,20 +383,21 @@ void TestEffectsReaderGen2::matching()
         twin.row = -1;
         twin.data = PedalInstallation::header(twin.name, twin.index, twin.version, 1000);
         records.insert(at, PedalInstallation::record(twin.fileName, twin.version, 1, twin.index));
-        bench.effects.append(twin);
         twoIndexRow = first.row;
+        bench.effects.append(twin);
         break;
     }
     }
+    // Appending may have moved the effects: the first one is read again.
+    const QString firstName = bench.effects.first().fileName;
     bench.install(PedalInstallation::flst(records));
-    if (mutation == MissingFile)
-        QVERIFY(bench.pedal.fileSystem().contains(first.fileName));
     if (mutation == MissingFile) {
+        QVERIFY(bench.pedal.fileSystem().contains(firstName));
         // Drop the file from the pedal: rebuild the file system without it.
         const QVector<PedalFileSystem::File> files = bench.pedal.fileSystem().files();
         bench.pedal.fileSystem().clear();
         for (const PedalFileSystem::File &file : files) {
-            if (file.name != first.fileName)
+            if (file.name != firstName)
                 bench.pedal.fileSystem().addFile(file.name, file.data);
         }
     }

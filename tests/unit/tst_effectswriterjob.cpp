@@ -2,7 +2,7 @@
 #include "support/PedalFileSystem.h"
 #include "support/SimulatedMidiSystem.h"
 #include "support/SimulatedPedal.h"
-#include "support/VirtualClock.h"
+#include "support/StallingClock.h"
 #include "app/AppGlobalVariables.h"
 #include "catalogue/Effect.h"
 #include "catalogue/EffectFile.h"
@@ -15,6 +15,9 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 const QString ok = QStringLiteral("ok");
@@ -34,9 +37,16 @@ private slots:
     void writeNeedsAReadingOfThePedal();
     void readChangeWriteRead();
     void failedWriteNeedsANewReading();
+    void timeout_data();
+    void timeout();
     void clearAll();
 
 private:
+    // Runs the write with a watchdog of one second; the worker is held for longer than that at the first
+    // sleep after the top progress text that starts with `stallAt` (at once when it is empty).
+    QString writeHeldAt(const QString &stallAt);
+    // The last writeHeldAt held the worker past the watchdog's interval.
+    bool m_held = false;
     ThreadManager *runner() const { return ThreadManager::instance(); }
     EffectModel *model() const { return EffectManager::instance()->effectModel(); }
     void check(int row, bool checked)
@@ -47,7 +57,7 @@ private:
     // The pedal's list as the tests' own reader sees it: every effect file name in it.
     QStringList pedalListNames() const;
 
-    VirtualClock m_clock;
+    StallingClock m_clock;
     SimulatedMidiSystem m_system{&m_clock};
     SimulatedPedal m_pedal{DeviceManager::G1_Four};
     // Rows of catalogue effects available for the model, without a .ZIR.
@@ -165,6 +175,85 @@ void EffectsWriterJobTest::failedWriteNeedsANewReading()
     check(m_rows[4], true);
     QCOMPARE(runner()->writeEffects(), ok);
     QVERIFY(pedalListNames().contains(name));
+}
+
+QString EffectsWriterJobTest::writeHeldAt(const QString &stallAt)
+{
+    const int intervalMs = 1000;
+    runner()->setWatchdogIntervalOverride(intervalMs);
+    std::atomic<bool> armed{false};
+    if (stallAt.isEmpty()) {
+        armed = true;
+        m_clock.stallNextSleep();
+    }
+    connect(
+        runner(), &ThreadManager::writeDoubleProgressSignal, this,
+        [&](const QString &top) {
+            if (!armed && top.startsWith(stallAt)) {
+                armed = true;
+                m_clock.stallNextSleep();
+            }
+        },
+        Qt::DirectConnection);
+    m_held = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (m_clock.isStalled() && m_clock.stalledForMs() > intervalMs + 500) {
+            m_held = true;
+            poll.stop();
+            m_clock.release();
+        }
+    });
+    poll.start();
+    const QString result = runner()->writeEffects();
+    disconnect(runner(), &ThreadManager::writeDoubleProgressSignal, this, nullptr);
+    runner()->setWatchdogIntervalOverride(0);
+    return result;
+}
+
+void EffectsWriterJobTest::timeout_data()
+{
+    QTest::addColumn<QString>("stallAt");
+    QTest::addColumn<bool>("written");
+    // Before the first change the worker stops at its next stop point and the pedal stays as it was; once
+    // the pedal changes, stopping would leave it half written, so the write goes on to its end, and the
+    // runner reports the worker's own result.
+    QTest::newRow("while connecting") << QString() << false;
+    QTest::newRow("while deleting") << QStringLiteral("Deleting file") << true;
+}
+
+void EffectsWriterJobTest::timeout()
+{
+    QFETCH(QString, stallAt);
+    QFETCH(bool, written);
+    // The pedal holds rows 1 and 2 and not row 0; then row 1 goes out and row 0 comes in.
+    QCOMPARE(runner()->readInstalledEffects(), ok);
+    check(m_rows[0], false);
+    check(m_rows[1], true);
+    check(m_rows[2], true);
+    QCOMPARE(runner()->writeEffects(), ok);
+    QSet<int> composed = checkedRows();
+    check(m_rows[1], false);
+    check(m_rows[0], true);
+    composed.remove(m_rows[1]);
+    composed.insert(m_rows[0]);
+    const QVector<PedalFileSystem::File> files = m_pedal.fileSystem().files();
+    m_pedal.clearCommandLog();
+
+    QCOMPARE(writeHeldAt(stallAt), written ? ok : QStringLiteral("Timeout expired"));
+    QVERIFY(m_held);
+    QVERIFY(!runner()->isJobRunning());
+    QVERIFY(!m_pedal.isPcMode());
+    if (!written) {
+        QCOMPARE(m_pedal.fileSystem().files(), files);
+        QCOMPARE(m_pedal.countReceived({0xF0, 0x52, 0x00, m_pedal.id(), 0x60, 0x24}), 0);
+        return;
+    }
+    // The rows show what the worker did, and a new reading agrees.
+    QCOMPARE(checkedRows(), composed);
+    QCOMPARE(runner()->readInstalledEffects(), ok);
+    QCOMPARE(checkedRows(), composed);
 }
 
 void EffectsWriterJobTest::clearAll()

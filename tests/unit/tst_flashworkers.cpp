@@ -84,7 +84,8 @@ void FlashWorkersTest::cleanup()
 int FlashWorkersTest::flashCommands() const
 {
     const quint8 id = m_pedal.id();
-    return m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x0A}) + m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x02}) +
+    return m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x0A}) +
+           m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x02}) +
            m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x04});
 }
 
@@ -112,12 +113,15 @@ void FlashWorkersTest::refusedBeforeAnyFlashCommand_data()
     QTest::addColumn<bool>("plugged");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("firmware change, normal mode") << ChangeFirmware << true << "SwitchToUpdateMode" << QString();
-    QTest::newRow("firmware write, normal mode") << WriteFirmware << true << "SwitchToUpdateMode" << QString();
-    QTest::newRow("image write, normal mode")
-        << WriteImage << true << "SwitchToUpdateMode" << "FS bin: firmware update mode error: SwitchToUpdateMode";
+    QTest::newRow("firmware change, normal mode")
+        << ChangeFirmware << true << "SwitchToUpdateMode" << QString();
+    QTest::newRow("firmware write, normal mode")
+        << WriteFirmware << true << "SwitchToUpdateMode" << QString();
+    QTest::newRow("image write, normal mode") << WriteImage << true << "SwitchToUpdateMode"
+                                              << "FS bin: firmware update mode error: SwitchToUpdateMode";
     QTest::newRow("firmware change, no pedal") << ChangeFirmware << false << QString() << QString();
-    QTest::newRow("image write, no pedal") << WriteImage << false << QString() << "FS bin: device connection error: ";
+    QTest::newRow("image write, no pedal")
+        << WriteImage << false << QString() << "FS bin: device connection error: ";
 }
 
 void FlashWorkersTest::refusedBeforeAnyFlashCommand()

@@ -86,15 +86,17 @@ public:
             content[groupAt] = char(sourceGroup);
             qToLittleEndian<quint32>(index, content.data() + indexAt);
         }
-        const QString path = dir.filePath(name + (generation == 1 ? QStringLiteral(".ZDL") : QStringLiteral(".ZD2")));
+        const QString path =
+            dir.filePath(name + (generation == 1 ? QStringLiteral(".ZDL") : QStringLiteral(".ZD2")));
         write(path, content);
         EffectFile *record = catalogue.file(name, index, QStringLiteral("1.00"), pagesOf(size), {device});
         record->setFileName(path);
-        record->setInDeviceFileName(inDeviceName.isEmpty() ? name.toUpper() + QStringLiteral(".ZD2") : inDeviceName);
+        record->setInDeviceFileName(inDeviceName.isEmpty() ? name.toUpper() + QStringLiteral(".ZD2")
+                                                           : inDeviceName);
         record->setByteSize(size);
         record->setTypeInDevice(QStringLiteral("DELAY"));
-        Effect *effect = catalogue.effect(QStringLiteral("DELAY"), {DeviceManager::instance()->device(device)->name()},
-                                          {record}, false);
+        Effect *effect = catalogue.effect(
+            QStringLiteral("DELAY"), {DeviceManager::instance()->device(device)->name()}, {record}, false);
         model.addEffect(effect);
         const int row = model.rowCount() - 1;
         model.setData(model.index(row), true, EffectModel::CheckedRole);
@@ -144,7 +146,10 @@ public:
         return content;
     }
 
-    PedalAccess access() { return PedalAccess{[this] { return system.createPorts(); }, &clock}; }
+    PedalAccess access()
+    {
+        return PedalAccess{[this] { return system.createPorts(); }, &clock};
+    }
 
     static void write(const QString &path, const QByteArray &data)
     {
@@ -213,13 +218,15 @@ void TestFsImage::imagesOfEveryLayout_data()
     QTest::newRow("G1 Four, no drums") << int(DeviceManager::G1_Four) << false << guitar;
     QTest::newRow("B1X Four, bass EQ")
         << int(DeviceManager::B1X_Four) << true
-        << QStringList{QStringLiteral("FLST_SEQ.ZT2"), QStringLiteral("GUARDZDL.ZT2"), QStringLiteral("B_OUT_EQ.BDL")};
+        << QStringList{QStringLiteral("FLST_SEQ.ZT2"), QStringLiteral("GUARDZDL.ZT2"),
+                       QStringLiteral("B_OUT_EQ.BDL")};
     QTest::newRow("G3n") << int(DeviceManager::G3n) << true << QStringList{QStringLiteral("FLST_SEQ.ZT2")};
-    QTest::newRow("G1on, drums") << int(DeviceManager::G1on) << true << QStringList{QStringLiteral("FLST_SEQ.ZDT")};
+    QTest::newRow("G1on, drums") << int(DeviceManager::G1on) << true
+                                 << QStringList{QStringLiteral("FLST_SEQ.ZDT")};
     QTest::newRow("G1on, no drums") << int(DeviceManager::G1on) << false
                                     << QStringList{QStringLiteral("FLST_SEQ.ZDT")};
-    QTest::newRow("MS-50G, no drum set") << int(DeviceManager::MS_50G) << true
-                                         << QStringList{QStringLiteral("FLST_SEQ.ZDT")};
+    QTest::newRow("MS-50G, no drum set")
+        << int(DeviceManager::MS_50G) << true << QStringList{QStringLiteral("FLST_SEQ.ZDT")};
 }
 
 void TestFsImage::imagesOfEveryLayout()
@@ -290,8 +297,10 @@ void TestFsImage::imagesOfEveryLayout()
         QCOMPARE(image.data(effect.first), fixture.expectedEffect(effect.first, effect.second));
 
     quint8 group = 0;
-    QVERIFY(EffectManager::typeInDeviceNumber(fixture.generation, QStringLiteral("DELAY"), fixture.device, &group));
-    const QStringList listed{QStringLiteral("ALPHA.ZD2"), QStringLiteral("BETA.ZD2"), QStringLiteral("DELTA123.ZD2")};
+    QVERIFY(EffectManager::typeInDeviceNumber(fixture.generation, QStringLiteral("DELAY"), fixture.device,
+                                              &group));
+    const QStringList listed{QStringLiteral("ALPHA.ZD2"), QStringLiteral("BETA.ZD2"),
+                             QStringLiteral("DELTA123.ZD2")};
     if (fixture.generation == 1) {
         QString error;
         const QVector<ZdtSection> sections =
@@ -338,7 +347,8 @@ void TestFsImage::pageEdges()
         const int lastPage = 0xA000 + (edge->firstPage + pagesOf(bytes) - 1) * 4096;
         const int inLast = bytes - 4090 * (pagesOf(bytes) - 1);
         QCOMPARE(int(qFromLittleEndian<quint16>(built.constData() + lastPage + 4)), inLast);
-        QCOMPARE(built.mid(lastPage + 6 + inLast, 4096 - 6 - inLast), QByteArray(4096 - 6 - inLast, char(0xFF)));
+        QCOMPARE(built.mid(lastPage + 6 + inLast, 4096 - 6 - inLast),
+                 QByteArray(4096 - 6 - inLast, char(0xFF)));
     }
     // FLST_SEQ.ZT2 takes three pages, the last carrying 322 bytes.
     QCOMPARE(built.mid(0xB000, 6), QByteArray::fromHex("FFFF0200FA0F"));
@@ -352,23 +362,32 @@ void TestFsImage::refusedBeforeThePedal_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("drum sample longer than its record")
-        << int(DeviceManager::G1_Four) << "drum long" << "File size mismatch: ";
-    QTest::newRow("dependency file shorter than its record")
-        << int(DeviceManager::G1on) << "dependency short" << "File size mismatch: ";
-    QTest::newRow("effect file shorter than its record")
-        << int(DeviceManager::G3n) << "effect short" << "File size mismatch: ";
-    QTest::newRow("page count that does not fit the bytes")
-        << int(DeviceManager::G3n) << "drum pages" << "File size mismatch: ";
-    QTest::newRow("effect file missing") << int(DeviceManager::G1on) << "effect missing" << "Cannot open file: ";
+    QTest::newRow("drum sample longer than its record") << int(DeviceManager::G1_Four) << "drum long"
+                                                        << "File size mismatch: ";
+    QTest::newRow("dependency file shorter than its record") << int(DeviceManager::G1on) << "dependency short"
+                                                             << "File size mismatch: ";
+    QTest::newRow("effect file shorter than its record") << int(DeviceManager::G3n) << "effect short"
+                                                         << "File size mismatch: ";
+    QTest::newRow("page count that does not fit the bytes") << int(DeviceManager::G3n) << "drum pages"
+                                                            << "File size mismatch: ";
+    QTest::newRow("effect file too short for its index") << int(DeviceManager::G3n) << "tiny effect"
+                                                         << "File size mismatch: ";
+    QTest::newRow("effect file missing") << int(DeviceManager::G1on) << "effect missing"
+                                         << "Cannot open file: ";
     QTest::newRow("name longer than a directory entry")
         << int(DeviceManager::G1_Four) << "long name"
         << "File name LONGNAME1234.ZD2 does not fit a directory entry of the file system (at most 12 bytes)";
     QTest::newRow("directory outgrowing its area")
-        << int(DeviceManager::G3n) << "many files" << "Too many files for the file system directory: 1100 (at most 1023)";
+        << int(DeviceManager::G3n) << "many files"
+        << "Too many files for the file system directory: 1100 (at most 1023)";
     QTest::newRow("first-generation list outgrowing FLST_SEQ.ZDT")
-        << int(DeviceManager::G1on) << "long list" << "FLST_SEQ.ZDT size exceeded: 312 records for 311 places";
-    QTest::newRow("common file missing") << int(DeviceManager::B1_Four) << "no common" << "Common file B_OUT_EQ.BDL not found";
+        << int(DeviceManager::G1on) << "long list"
+        << "FLST_SEQ.ZDT size exceeded: 312 records for 311 places";
+    QTest::newRow("model whose fixed files do not end where its other files begin")
+        << int(DeviceManager::MS_50G_Plus) << "layout"
+        << "The file system layout of MS-50G+ is unknown";
+    QTest::newRow("common file missing") << int(DeviceManager::B1_Four) << "no common"
+                                         << "Common file B_OUT_EQ.BDL not found";
 }
 
 void TestFsImage::refusedBeforeThePedal()
@@ -397,6 +416,8 @@ void TestFsImage::refusedBeforeThePedal()
         fixture.model.addDependency(QStringLiteral("DEP1.BIN"), dependency);
     } else if (fault == QLatin1String("effect short")) {
         fixture.model.currentEffectFile(row)->setByteSize(3001);
+    } else if (fault == QLatin1String("tiny effect")) {
+        fixture.addEffect(QStringLiteral("Tiny"), 0x01000020, 50);
     } else if (fault == QLatin1String("effect missing")) {
         QFile::remove(fixture.model.currentEffectFile(row)->fileName());
     } else if (fault == QLatin1String("long name")) {
@@ -441,7 +462,8 @@ void TestFsImage::firstGenerationDuplicateIndexes()
     QByteArray bytes;
     const QString result = fixture.build(snapshot, bytes);
     if (!renumber) {
-        QVERIFY(result.startsWith(QStringLiteral("Effect file TWO.ZD2 has a duplicate effect index: 0x01000010")));
+        QVERIFY(result.startsWith(
+            QStringLiteral("Effect file TWO.ZD2 has a duplicate effect index: 0x01000010")));
         return;
     }
     QCOMPARE(result, ok);
@@ -519,8 +541,10 @@ void TestFsImage::failureBeforeTheEraseLeavesTheFlash_data()
     QTest::addColumn<int>("device");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pedal in normal mode") << int(DeviceManager::G1_Four) << "normal" << "SwitchToUpdateMode";
-    QTest::newRow("test erase refused") << int(DeviceManager::MS_60B) << "refuse erase" << "Error erasing flash memory";
+    QTest::newRow("pedal in normal mode") << int(DeviceManager::G1_Four) << "normal"
+                                          << "SwitchToUpdateMode";
+    QTest::newRow("test erase refused") << int(DeviceManager::MS_60B) << "refuse erase"
+                                        << "Error erasing flash memory";
     QTest::newRow("test transfer silent") << int(DeviceManager::MS_50G) << "silent transfer"
                                           << "Data transfer: device response timed out";
 }
@@ -545,7 +569,8 @@ void TestFsImage::failureBeforeTheEraseLeavesTheFlash()
     QCOMPARE(fixture.write(snapshot), expected);
     QCOMPARE(fixture.pedal.flash().read(offset, quint32(before.size())), before);
     for (const PedalFlash::Operation &operation : fixture.pedal.flash().operations())
-        QVERIFY(operation.address >= offset + quint32(snapshot.fsPageSize) * 4096 - 0x7000 || operation.address < offset);
+        QVERIFY(operation.address >= offset + quint32(snapshot.fsPageSize) * 4096 - 0x7000 ||
+                operation.address < offset);
     QVERIFY(!fixture.pedal.flash().exitRequested());
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "jobs/DeviceWorker.h"
+
+#include <QString>
+#include <QVariantMap>
+
+class Midi;
+
+// The worker of the raw file-system console: one slot per console request, each running one file
+// command of a second-generation pedal (or opening or closing the ports) on the worker's own Midi and
+// answering with exactly one completion signal, even when the command failed. The ports stay open from
+// openMidiPort to closeMidiPort. Long transfers report requestProgress, so the waiting caller knows the
+// request still moves.
+class Experimental : public DeviceWorker
+{
+    Q_OBJECT
+
+public:
+    static constexpr int openPauseMs = 200;
+    static constexpr int stepPauseMs = 100;
+
+    explicit Experimental(const PedalAccess &access = PedalAccess());
+
+signals:
+    void openMidiPortCompleted(QString result);
+    void closeMidiPortCompleted(QString result);
+    void getFsPageSizeExperimentalCompletedSignal(QVariantMap result);
+    void getFileListExperimentalCompletedSignal(QVariantMap result);
+    void getFileInfoExperimentalCompletedSignal(QVariantMap result);
+    void downloadFileExperimentalCompletedSignal(QString result);
+    void uploadFileExperimentalCompletedSignal(QString result);
+    void deleteFileExperimentalCompletedSignal(QString result);
+    // The running request made progress.
+    void requestProgress();
+
+public slots:
+    void openMidiPort();
+    void closeMidiPort();
+    void getFsPageSize();
+    void getFileList();
+    void getFileInfo(QString fileName);
+    void downloadFile(QString fileName, QString folder);
+    void uploadFile(QString fullFileName);
+    void deleteFile(QString fileName);
+
+private:
+    Midi *m_midi;
+};

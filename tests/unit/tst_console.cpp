@@ -1,0 +1,306 @@
+#include "support/PedalFileSystem.h"
+#include "support/SimulatedMidiSystem.h"
+#include "support/SimulatedPedal.h"
+#include "support/VirtualClock.h"
+#include "app/AppGlobalVariables.h"
+#include "device/MidiPorts.h"
+#include "jobs/ThreadManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+const QString ok = QStringLiteral("ok");
+const QString timeout = QStringLiteral("Timeout expired");
+const QString closed = QStringLiteral("experimental is nullptr");
+
+// The protocol's time, of which a share also passes for real: the console's watchdogs are real timers.
+class ScaledClock : public VirtualClock
+{
+public:
+    void sleep(int ms) override
+    {
+        VirtualClock::sleep(ms);
+        const int divisor = m_divisor.load();
+        if (divisor > 0)
+            QThread::msleep(ulong(ms / divisor));
+    }
+    // 0: no real time passes.
+    void setDivisor(int divisor) { m_divisor.store(divisor); }
+
+private:
+    std::atomic<int> m_divisor{0};
+};
+
+enum Call
+{
+    Close,
+    FsPageSize,
+    FileList,
+    FileInfo,
+    Download,
+    Upload,
+    Delete
+};
+} // namespace
+Q_DECLARE_METATYPE(Call)
+
+// The raw file-system console through the job runner's calls, against a simulated G1 Four.
+class ConsoleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void callsOnAClosedConsole_data();
+    void callsOnAClosedConsole();
+    void consoleSession();
+    void downloadStaysInTheChosenFolder_data();
+    void downloadStaysInTheChosenFolder();
+    void timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer();
+    void progressKeepsALongDownloadAlive();
+    void openCoversASlowIdentityReply();
+
+private:
+    ThreadManager *runner() const { return ThreadManager::instance(); }
+    QString folderUrl() const { return QUrl::fromLocalFile(m_dir.path()).toString(); }
+
+    ScaledClock m_clock;
+    SimulatedMidiSystem m_system{&m_clock};
+    SimulatedPedal m_pedal{DeviceManager::G1_Four};
+    QTemporaryDir m_dir;
+};
+
+void ConsoleTest::initTestCase()
+{
+    AppGlobalVariables::instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    AppGlobalVariables::instance()->setIsNormalMode(true);
+    runner()->setPedalAccess(PedalAccess{[this] { return m_system.createPorts(); }, &m_clock});
+    m_system.plug(&m_pedal);
+}
+
+void ConsoleTest::init()
+{
+    m_clock.setDivisor(0);
+    m_pedal.setNoReply(false);
+    m_pedal.setReplyDelay(0);
+    m_pedal.fileSystem().addFile(QStringLiteral("FLST_SEQ.ZT2"), PedalFileSystem::pattern(8502, 1));
+    m_pedal.fileSystem().addFile(QStringLiteral("DELAY.ZD2"), PedalFileSystem::pattern(5000, 2));
+}
+
+void ConsoleTest::cleanup()
+{
+    if (runner()->isJobRunning()) {
+        m_pedal.setNoReply(false);
+        m_pedal.setReplyDelay(0);
+        m_clock.setDivisor(0);
+        runner()->setWatchdogIntervalOverride(0);
+        runner()->closeMidiPortExperimental();
+    }
+    runner()->setWatchdogIntervalOverride(0);
+    QVERIFY(!runner()->isJobRunning());
+}
+
+void ConsoleTest::callsOnAClosedConsole_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QVariantMap>("expected");
+    const QVariantMap text{{QStringLiteral("text"), closed}};
+    const QVariantMap base{{QStringLiteral("result"), closed}, {QStringLiteral("message"), QString()}};
+    QVariantMap size = base;
+    size.insert(QStringLiteral("fsPageSize"), -1);
+    size.insert(QStringLiteral("freePageSize"), -1);
+    QVariantMap list = base;
+    for (const char *key : {"fileList", "byteSizeList", "pageSizeList"})
+        list.insert(QLatin1String(key), QStringList());
+    QVariantMap info = base;
+    info.insert(QStringLiteral("fileExist"), false);
+    info.insert(QStringLiteral("byteSize"), -1);
+    info.insert(QStringLiteral("pageSize"), -1);
+    QTest::newRow("close") << Close << text;
+    QTest::newRow("file-system size") << FsPageSize << size;
+    QTest::newRow("file list") << FileList << list;
+    QTest::newRow("file info") << FileInfo << info;
+    QTest::newRow("download") << Download << text;
+    QTest::newRow("upload") << Upload << text;
+    QTest::newRow("delete") << Delete << text;
+}
+
+void ConsoleTest::callsOnAClosedConsole()
+{
+    QFETCH(Call, call);
+    QFETCH(QVariantMap, expected);
+    const QString file = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("x"))).toString();
+    QVariantMap got;
+    switch (call) {
+    case Close:
+        got.insert(QStringLiteral("text"), runner()->closeMidiPortExperimental());
+        break;
+    case FsPageSize:
+        got = runner()->getFsPageSizeExperimental();
+        break;
+    case FileList:
+        got = runner()->getFileListExperimental();
+        break;
+    case FileInfo:
+        got = runner()->getFileInfoExperimental(QStringLiteral("DELAY.ZD2"));
+        break;
+    case Download:
+        got.insert(QStringLiteral("text"),
+                   runner()->downloadFileExperimental(QStringLiteral("DELAY.ZD2"), folderUrl()));
+        break;
+    case Upload:
+        got.insert(QStringLiteral("text"), runner()->uploadFileExperimental(file));
+        break;
+    case Delete:
+        got.insert(QStringLiteral("text"), runner()->deleteFileExperimental(QStringLiteral("DELAY.ZD2")));
+        break;
+    }
+    QCOMPARE(got, expected);
+    // Nothing reached the pedal and nothing holds it.
+    QVERIFY(m_pedal.fileSystem().names().contains(QStringLiteral("DELAY.ZD2")));
+    QVERIFY(!runner()->isJobRunning());
+}
+
+void ConsoleTest::consoleSession()
+{
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    QVERIFY(runner()->isJobRunning());
+    // Opening again reuses the open console.
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+
+    const QVariantMap size = runner()->getFsPageSizeExperimental();
+    QCOMPARE(size.value(QStringLiteral("result")).toString(), ok);
+    QVERIFY(size.value(QStringLiteral("fsPageSize")).toInt() > 0);
+    QVERIFY(size.value(QStringLiteral("message")).toString().startsWith(QStringLiteral("\nGet FS Size:")));
+
+    const QVariantMap list = runner()->getFileListExperimental();
+    QCOMPARE(list.value(QStringLiteral("result")).toString(), ok);
+    QVERIFY(list.value(QStringLiteral("fileList")).toStringList().contains(QStringLiteral("DELAY.ZD2")));
+
+    const QVariantMap missing = runner()->getFileInfoExperimental(QStringLiteral("NONE.ZD2"));
+    QCOMPARE(missing.value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(missing.value(QStringLiteral("fileExist")).toBool(), false);
+
+    const QString local = m_dir.filePath(QStringLiteral("fx01.zd2"));
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray content = PedalFileSystem::pattern(3000, 5);
+    file.write(content);
+    file.close();
+    QCOMPARE(runner()->uploadFileExperimental(QUrl::fromLocalFile(local).toString()), ok);
+    QCOMPARE(m_pedal.fileSystem().data(QStringLiteral("fx01.zd2")), content);
+    const QString absent = m_dir.filePath(QStringLiteral("absent.zd2"));
+    QCOMPARE(runner()->uploadFileExperimental(QUrl::fromLocalFile(absent).toString()),
+             QStringLiteral("Cannot open file: ") + absent);
+
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("down")));
+    QCOMPARE(runner()->downloadFileExperimental(
+                 QStringLiteral("DELAY.ZD2"),
+                 QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("down"))).toString()),
+             ok);
+    QFile downloaded(m_dir.filePath(QStringLiteral("down/DELAY.ZD2")));
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(downloaded.readAll(), m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2")));
+
+    QCOMPARE(runner()->deleteFileExperimental(QStringLiteral("fx01.zd2")), ok);
+    QVERIFY(!m_pedal.fileSystem().names().contains(QStringLiteral("fx01.zd2")));
+
+    QCOMPARE(runner()->closeMidiPortExperimental(), ok);
+    QVERIFY(!runner()->isJobRunning());
+    QCOMPARE(runner()->deleteFileExperimental(QStringLiteral("DELAY.ZD2")), closed);
+}
+
+void ConsoleTest::downloadStaysInTheChosenFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("missingFolder");
+    QTest::addColumn<QString>("expectedStart");
+    QTest::newRow("name leaving the folder")
+        << "../DELAY.ZD2" << false << "The file name ../DELAY.ZD2 would leave";
+    QTest::newRow("folder gone") << "DELAY.ZD2" << true << "Error writing local file";
+}
+
+void ConsoleTest::downloadStaysInTheChosenFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, missingFolder);
+    QFETCH(QString, expectedStart);
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("chosen"));
+    if (!missingFolder)
+        QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    const QString result = runner()->downloadFileExperimental(name, QUrl::fromLocalFile(folder).toString());
+    QVERIFY2(result.startsWith(expectedStart), qPrintable(result));
+    QVERIFY(!QFile::exists(parent.filePath(QStringLiteral("DELAY.ZD2"))));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/DELAY.ZD2")));
+}
+
+void ConsoleTest::timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer()
+{
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    // The pedal falls silent: each request now waits out its reply wait, a fifth of it in real time.
+    m_clock.setDivisor(5);
+    m_pedal.setNoReply(true);
+    runner()->setWatchdogIntervalOverride(100);
+
+    const QVariantMap list = runner()->getFileListExperimental();
+    QCOMPARE(list.value(QStringLiteral("result")).toString(), timeout);
+    QCOMPARE(list.value(QStringLiteral("message")).toString(), QString());
+    QCOMPARE(list.value(QStringLiteral("fileList")).toStringList(), QStringList());
+    QCOMPARE(list.value(QStringLiteral("byteSizeList")).toStringList(), QStringList());
+    QCOMPARE(list.value(QStringLiteral("pageSizeList")).toStringList(), QStringList());
+
+    // A delete that times out too: its late answer (a failure) must not become the next delete's.
+    QCOMPARE(runner()->deleteFileExperimental(QStringLiteral("NONE.ZD2")), timeout);
+    m_pedal.setNoReply(false);
+    runner()->setWatchdogIntervalOverride(5000);
+    QCOMPARE(runner()->deleteFileExperimental(QStringLiteral("DELAY.ZD2")), ok);
+    QVERIFY(!m_pedal.fileSystem().names().contains(QStringLiteral("DELAY.ZD2")));
+    const QVariantMap info = runner()->getFileInfoExperimental(QStringLiteral("FLST_SEQ.ZT2"));
+    QCOMPARE(info.value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(info.value(QStringLiteral("byteSize")).toInt(), 8502);
+}
+
+void ConsoleTest::progressKeepsALongDownloadAlive()
+{
+    m_pedal.fileSystem().addFile(QStringLiteral("BIG.ZD2"), PedalFileSystem::pattern(5000, 3));
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    // Every reply takes a while: the download as a whole outlasts the watchdog many times over, each
+    // block of it does not.
+    m_clock.setDivisor(2);
+    m_pedal.setReplyDelay(100);
+    runner()->setWatchdogIntervalOverride(400);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(runner()->downloadFileExperimental(QStringLiteral("BIG.ZD2"), folderUrl()), ok);
+    QVERIFY2(elapsed.elapsed() > 800, qPrintable(QString::number(elapsed.elapsed())));
+    QFile downloaded(m_dir.filePath(QStringLiteral("BIG.ZD2")));
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(downloaded.readAll(), m_pedal.fileSystem().data(QStringLiteral("BIG.ZD2")));
+}
+
+void ConsoleTest::openCoversASlowIdentityReply()
+{
+    // In real time: the pedal answers its identity late in the reply wait, so the open takes longer
+    // than a console request's 2000 ms.
+    m_clock.setDivisor(1);
+    m_pedal.setReplyDelay(1750);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    QVERIFY2(elapsed.elapsed() > 2000, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(ConsoleTest)
+#include "tst_console.moc"

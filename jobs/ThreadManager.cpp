@@ -20,7 +20,12 @@ ThreadManager::ThreadManager(QObject *parent) : QObject(parent), m_deviceManager
     // Installed marks describe the pedal that was read; any change of pedal, model or mode voids them.
     AppGlobalVariables *app = AppGlobalVariables::instance();
     const auto forget = [this] { setInstalledEffectsRead(false); };
-    connect(app, &AppGlobalVariables::isDeviceConnectedChanged, this, forget);
+    // Only an unplugging voids them: a pedal that connects has nothing read yet, and the user interface's
+    // handlers of this signal run before this connection, so they may already have read it.
+    connect(app, &AppGlobalVariables::isDeviceConnectedChanged, this, [this, app] {
+        if (!app->isDeviceConnected())
+            setInstalledEffectsRead(false);
+    });
     connect(app, &AppGlobalVariables::currentDeviceIndexChanged, this, forget);
     connect(app, &AppGlobalVariables::isNormalModeChanged, this, forget);
 }

@@ -30,6 +30,13 @@ public:
         return QString();
     }
 
+    // One line of the emulator's stdin commands ("mode update", "mute", "reply-fault late").
+    bool command(const QByteArray &line)
+    {
+        return m_process.state() == QProcess::Running && m_process.write(line + '\n') == line.size() + 1
+               && m_process.waitForBytesWritten(30000);
+    }
+
     // Unplugs the pedal: the emulator closes its ports and exits.
     bool stop()
     {

@@ -19,10 +19,17 @@
 // Each --file-from puts a file with the content of the local file PATH there; with --files-dump every file
 // of the pedal's file system is written into FOLDER once its ports are closed, with a list "files.txt" of
 // their names in the pedal's order.
+// --sample-effects COUNT gives a second-generation pedal a realistic installation of the first COUNT
+// effects of the sample catalogue that it holds, read from the build's installed bundles.
 
+#include "support/EffectCatalogue.h"
 #include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
 #include "device/DeviceDefs.h"
+#include "catalogue/EffectManager.h"
+
+#include <QCoreApplication>
+#include <QResource>
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +132,7 @@ int main(int argc, char **argv)
     int sensingMs = 0;
     SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
     QString filesFrom;
+    int sampleEffects = 0;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
             sensingMs = QString::fromLocal8Bit(argv[++i]).toInt();
@@ -160,6 +168,12 @@ int main(int argc, char **argv)
                 return 2;
             }
             files.append({file.section(QLatin1Char('='), 0, 0), source.readAll()});
+        } else if (std::string(argv[i]) == "--sample-effects" && i + 1 < argc) {
+            sampleEffects = QString::fromLocal8Bit(argv[++i]).toInt();
+            if (sampleEffects <= 0) {
+                std::fprintf(stderr, "bad --sample-effects argument: %s\n", argv[i]);
+                return 2;
+            }
         } else if (std::string(argv[i]) == "--files-dump" && i + 1 < argc) {
             filesDump = QString::fromLocal8Bit(argv[++i]);
         }
@@ -171,6 +185,25 @@ int main(int argc, char **argv)
     if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {
         std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
         return 2;
+    }
+    if (sampleEffects > 0) {
+        const auto device = DeviceDefs::deviceNameToNumber.value(name);
+        QCoreApplication app(argc, argv);
+        if (!QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat"))) {
+            std::fprintf(stderr, "--sample-effects: the sample installation of the build is missing\n");
+            return 2;
+        }
+        // The list's availability marks follow the selected model.
+        setCurrentModel(device, true);
+        const EffectModel *list = EffectManager::instance()->effectModel(2);
+        const QVector<PedalInstallation::Effect> effects =
+            list ? PedalInstallation::fromList(list, device, sampleEffects, true) : QVector<PedalInstallation::Effect>();
+        if (effects.size() != sampleEffects) {
+            std::fprintf(stderr, "--sample-effects: the catalogue has %d effects for %s\n", int(effects.size()),
+                         argv[1]);
+            return 2;
+        }
+        PedalInstallation::install(pedal.fileSystem(), effects);
     }
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);

@@ -85,7 +85,8 @@ int pictureFrames(QQmlApplicationEngine &engine, QQuickWindow *window, QObject *
             setSetting(engine, QStringLiteral("effectsView"), frame.effectsView);
         button->setProperty("checked", true);
         QMetaObject::invokeMethod(sideToolBar, "select", Q_ARG(QVariant, QVariant::fromValue(button)));
-        settle(400);
+        // The grouped view lays its cards out over several frames, and icons load in the background.
+        settle(frame.effectsView >= 0 ? 1500 : 400);
         const QImage image = window->grabWindow();
         const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, prefix, QString::fromLatin1(frame.name));
         image.save(file);

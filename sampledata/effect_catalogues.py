@@ -342,7 +342,8 @@ def default_zics(sample):
 
 
 def build_common(sample):
-    for in_device, size in (("B_OUT_EQ.BDL", 6200), ("G_OUT_EQ.BDL", 6200), ("GUARDZDL.ZT2", 1500)):
+    # A Four-series pedal's image gives these files fixed directory entries: they must have those sizes.
+    for in_device, size in (("B_OUT_EQ.BDL", 22739), ("G_OUT_EQ.BDL", 22837), ("GUARDZDL.ZT2", 1040)):
         size = same_page_rules(size)
         marker = f"Kelvara sample installation: {in_device} (synthetic)\n".encode()
         data = marker + fmt.filler(seed_of("common", in_device), size - len(marker))

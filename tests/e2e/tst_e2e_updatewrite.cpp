@@ -99,12 +99,7 @@ void TestE2eUpdateWrite::builtImageReachesTheFlash()
     const Device *device = DeviceManager::instance()->currentDevice();
     const int offset = device->fwFsOffset();
     const int area = device->fwFsPageSize() * 4096;
-    QVERIFY(flash.size() >= offset + area);
-    // The image ends where the erased rest of the area begins: its last page is the last one not all FF.
-    int end = offset + area;
-    while (end > offset && flash.mid(end - 4096, 4096) == QByteArray(4096, char(0xFF)))
-        end -= 4096;
-    const FsImageChecker::Image image = FsImageChecker::parse(flash.mid(offset, end - offset));
+    const FsImageChecker::Image image = FsImageChecker::parseFlash(flash, offset, device->fwFsPageSize());
     QVERIFY2(image.error.isEmpty(), qPrintable(image.error));
     QCOMPARE(image.headerPages, device->fwFsPageSize());
     QCOMPARE(image.names(), expected);

@@ -6,11 +6,14 @@
 
 #include "PedalEmulatorProcess.h"
 #include "support/FlstSeqFile.h"
+#include "support/FsImageChecker.h"
 #include "app/AppGlobalVariables.h"
 #include "app/Startup.h"
+#include "catalogue/Effect.h"
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
+#include "device/Device.h"
 #include "device/DeviceManager.h"
 #include "jobs/ThreadManager.h"
 
@@ -66,17 +69,25 @@ struct PedalFiles
     QStringList listed; // the effects FLST_SEQ.ZT2 names, outside the service section
 };
 
+// The effects FLST_SEQ.ZT2 names outside its service section, sorted.
+QStringList listedEffects(const FlstSeqFile::Parsed &flst)
+{
+    QStringList listed;
+    for (const FlstSeqFile::Section &section : flst.sections.mid(1)) {
+        for (const FlstSeqFile::Record &record : section.records)
+            listed.append(record.name);
+    }
+    listed.sort();
+    return listed;
+}
+
 PedalFiles pedalFiles(const QString &folder)
 {
     PedalFiles files;
     files.names = QString::fromUtf8(readLocal(QDir(folder).filePath(QStringLiteral("files.txt"))))
                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     files.flst = FlstSeqFile::parse(readLocal(QDir(folder).filePath(QStringLiteral("FLST_SEQ.ZT2"))));
-    for (const FlstSeqFile::Section &section : files.flst.sections.mid(1)) {
-        for (const FlstSeqFile::Record &record : section.records)
-            files.listed.append(record.name);
-    }
-    files.listed.sort();
+    files.listed = listedEffects(files.flst);
     return files;
 }
 } // namespace
@@ -94,6 +105,7 @@ private slots:
     void secondGenerationNormalMode();
     void saveChangeOpen();
     void failureDuringWrite();
+    void secondGenerationUpdateMode();
     void deleteAll();
     void cleanup();
 
@@ -128,6 +140,8 @@ private:
     // list brings; the error text, or empty.
     QString plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options);
     bool writeToPedal();
+    // The effects the list would put on the pedal, with the list file first: what an image holds.
+    static QStringList imageNames();
 
     QQmlApplicationEngine *m_engine;
     QQuickWindow *m_window = nullptr;
@@ -337,7 +351,9 @@ QString TestE2eUserFlows::plugAndImport(PedalEmulatorProcess &pedal, const QStri
         && !answerDialog(QStringLiteral("DontSave")))
         return QStringLiteral("the save question could not be answered");
     if (!waitFor([] { return model()->checkedEffectsCount() == 12; }) || !waitForJobsToEnd())
-        return QStringLiteral("the automatic import did not mark the installed effects");
+        return QStringLiteral("the automatic import did not mark the installed effects (%1 marked; %2)")
+            .arg(model()->checkedEffectsCount())
+            .arg(dialogMessage());
     return dialogMessage();
 }
 
@@ -346,6 +362,16 @@ bool TestE2eUserFlows::writeToPedal()
     if (!clickSeen(QStringLiteral("writeButton")))
         return false;
     return waitForJobsToEnd();
+}
+
+QStringList TestE2eUserFlows::imageNames()
+{
+    QStringList names{QStringLiteral("FLST_SEQ.ZT2")};
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (model()->effect(row)->checked() && model()->effect(row)->available())
+            names.append(model()->currentEffectFile(row)->inDeviceFileName());
+    }
+    return names;
 }
 
 void TestE2eUserFlows::initTestCase()
@@ -600,6 +626,70 @@ void TestE2eUserFlows::deleteAll()
     const PedalFiles files = pedalFiles(dump);
     QCOMPARE(files.flst.error, QString());
     QCOMPARE(files.listed, QStringList());
+}
+
+// The same pedal restarted in its update mode: the list is written through the file-system image, the
+// pedal's flash then holds it, and an import asks for the normal mode in the mode dialog.
+void TestE2eUserFlows::secondGenerationUpdateMode()
+{
+    const QString flashPath = m_work.filePath(QStringLiteral("g1four-flash.bin"));
+    QStringList written;
+    int fsOffset = 0;
+    int fsPages = 0;
+    {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12")}), QString());
+        // The user restarts the pedal in its update mode: it leaves the computer and comes back.
+        QVERIFY(pedal.stop());
+        QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+        QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"), {QStringLiteral("--flash-dump"), flashPath}, true),
+                 QString());
+        QVERIFY(waitFor([] { return !AppGlobalVariables::instance()->isNormalMode(); }));
+        written = imageNames();
+        QCOMPARE(written.size(), 13);
+        const Device *device = DeviceManager::instance()->currentDevice();
+        QVERIFY(device);
+        fsOffset = device->fwFsOffset();
+        fsPages = device->fwFsPageSize();
+
+        // The progress window stays open at the end, with its OK button, until the user has read it.
+        QVERIFY(clickSeen(QStringLiteral("writeButton")));
+        QVERIFY(waitFor(
+            [this] {
+                QQuickItem *ok = item(QStringLiteral("progressOkButton"));
+                return seen(ok) && ok->isEnabled();
+            },
+            60000));
+        QCOMPARE(dialogMessage(), QString());
+        QCOMPARE(text(QStringLiteral("progressMessage")), QStringLiteral("Completed, restart your device"));
+        QVERIFY(clickSeen(QStringLiteral("progressOkButton")));
+        QVERIFY(waitForJobsToEnd());
+
+        // In update mode the installed effects cannot be read: the user is asked to restart the pedal.
+        QVERIFY(clickSeen(QStringLiteral("importButton")));
+        if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 1000))
+            QVERIFY(answerDialog(QStringLiteral("DontSave")));
+        QVERIFY(waitFor([this] { return seen(item(QStringLiteral("deviceModeHeading"))); }));
+        QCOMPARE(text(QStringLiteral("deviceModeHeading")), QStringLiteral("Restart the device in normal mode:"));
+        QVERIFY(clickSeen(QStringLiteral("deviceModeOk")));
+        QVERIFY(waitFor([this] { return !seen(item(QStringLiteral("deviceModeHeading"))); }));
+        QVERIFY(pedal.stop());
+    }
+    QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+
+    QFile flashFile(flashPath);
+    QVERIFY(flashFile.open(QIODevice::ReadOnly));
+    const FsImageChecker::Image image = FsImageChecker::parseFlash(flashFile.readAll(), fsOffset, fsPages);
+    QVERIFY2(image.error.isEmpty(), qPrintable(image.error));
+    // The list file first, then every effect the list names (beside them the pedal's common files).
+    QCOMPARE(image.names().value(0), written.first());
+    for (const QString &name : written)
+        QVERIFY2(image.names().contains(name), qPrintable(name));
+    const FlstSeqFile::Parsed flst = FlstSeqFile::parse(image.data(QStringLiteral("FLST_SEQ.ZT2")));
+    QCOMPARE(flst.error, QString());
+    QStringList effects = written.mid(1);
+    effects.sort();
+    QCOMPARE(listedEffects(flst), effects);
 }
 
 int main(int argc, char *argv[])

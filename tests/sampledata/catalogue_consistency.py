@@ -606,6 +606,12 @@ def check_gen2(report, bundles, catalogue, common, json_bytes):
     present = sorted(c.get("inDeviceFileName") for c in common)
     if present != ["B_OUT_EQ.BDL", "GUARDZDL.ZT2", "G_OUT_EQ.BDL"]:
         problems.append(f"common files {present}")
+    # A Four-series pedal's image has fixed directory entries for them: any other size fails the write.
+    fixed = {"B_OUT_EQ.BDL": 22739, "G_OUT_EQ.BDL": 22837, "GUARDZDL.ZT2": 1040}
+    for c in common:
+        label = c.get("inDeviceFileName")
+        if label in fixed and c.get("byteSize") != fixed[label]:
+            problems.append(f"{label}: {c.get('byteSize')} bytes, a Four-series image needs {fixed[label]}")
     report.check("generation 2: the common files are present with their sizes", problems)
 
 

@@ -205,4 +205,18 @@ QVector<ZdtSection> parseZdt(const QByteArray &file, QString &error)
     return sections;
 }
 
+Image parseFlash(const QByteArray &flash, int offset, int pages)
+{
+    const int areaEnd = offset + pages * page;
+    if (offset < 0 || flash.size() < areaEnd) {
+        Image image;
+        image.error = QStringLiteral("the flash is shorter than its file-system area");
+        return image;
+    }
+    int end = areaEnd;
+    while (end > offset && flash.mid(end - page, page) == QByteArray(page, char(0xFF)))
+        end -= page;
+    return parse(flash.mid(offset, end - offset));
+}
+
 } // namespace FsImageChecker

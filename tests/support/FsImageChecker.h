@@ -46,6 +46,10 @@ struct Image
 // with no gap, and the image ending with the last file's last page.
 Image parse(const QByteArray &image);
 
+// The image a pedal's whole flash holds in its file-system area (from byte offset, pages × 4096 bytes
+// long): it ends where the erased rest of the area begins.
+Image parseFlash(const QByteArray &flash, int offset, int pages);
+
 // FLST_SEQ.ZDT: 13-byte records, a service section (">>>" 0, a zero record, "<<<" 0), then the sections
 // in ascending group order, zeros after; error set on any other byte.
 QVector<ZdtSection> parseZdt(const QByteArray &file, QString &error);

@@ -64,30 +64,36 @@ public:
     static bool waitForReply(QObject *context, Sender *sender, Signal signal, Result &result, int intervalMs,
                              const std::function<void()> &request)
     {
+        // The reply handler runs in the GUI thread, but its last copy can be released in the worker's
+        // thread (a report in flight while the caller disconnects), so the state it shares holds no
+        // objects of the GUI thread: the loop and the watchdog stay on this stack.
         struct Wait
         {
-            QEventLoop loop;
-            QTimer watchdog;
             Result result;
             bool answered = false;
+            QEventLoop *loop = nullptr;
         };
         const std::shared_ptr<Wait> wait = std::make_shared<Wait>();
+        QEventLoop loop;
+        QTimer watchdog;
+        wait->loop = &loop;
         const QMetaObject::Connection reply =
             QObject::connect(sender, signal, context, [wait](const Result &answer) {
-                if (wait->answered)
+                if (wait->answered || !wait->loop)
                     return;
                 wait->answered = true;
                 wait->result = answer;
-                wait->loop.quit();
+                wait->loop->quit();
             });
-        wait->watchdog.setSingleShot(true);
-        QObject::connect(&wait->watchdog, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
         request();
-        wait->watchdog.start(intervalMs);
+        watchdog.start(intervalMs);
         if (!wait->answered)
-            wait->loop.exec();
+            loop.exec();
         QObject::disconnect(reply);
         // Whatever comes after this is too late.
+        wait->loop = nullptr;
         const bool answered = wait->answered;
         wait->answered = true;
         if (answered)

@@ -46,16 +46,23 @@ Value ThreadManager::waitConsoleAnswer(Signal completion, int intervalMs, Value 
                                        const std::function<void(Value &)> &onTimeout,
                                        const std::function<void()> &send)
 {
+    // The handlers of the console's reports run in the GUI thread, but their last copies can be released
+    // in the console's thread (a report in flight while this wait disconnects), so the state they share
+    // holds no objects of the GUI thread: the loop and the watchdog stay on this stack.
     struct State
     {
-        QEventLoop loop;
-        QTimer watchdog;
         Value value;
         bool done = false;
+        QEventLoop *loop = nullptr;
+        QTimer *watchdog = nullptr;
     };
     const auto state = std::make_shared<State>();
+    QEventLoop loop;
+    QTimer watchdog;
     state->value = preset;
-    state->watchdog.setSingleShot(true);
+    state->loop = &loop;
+    state->watchdog = &watchdog;
+    watchdog.setSingleShot(true);
     const int interval = watchdogInterval(intervalMs);
     const quint64 serial = ++m_consoleSent;
     const quint64 &answered = m_consoleAnswered;
@@ -63,30 +70,33 @@ Value ThreadManager::waitConsoleAnswer(Signal completion, int intervalMs, Value 
     // is the serial-th one.
     const QMetaObject::Connection answer =
         connect(m_experimental, completion, this, [state, serial, &answered](const Value &value) {
-            if (state->done || answered != serial)
+            if (state->done || !state->loop || answered != serial)
                 return;
             state->done = true;
             state->value = value;
-            state->loop.quit();
+            state->loop->quit();
         });
     // Progress of this request, not of an earlier one still running, keeps its watchdog from firing.
     const QMetaObject::Connection progress =
         connect(m_experimental, &Experimental::requestProgress, this, [state, serial, &answered, interval] {
-            if (!state->done && answered + 1 == serial)
-                state->watchdog.start(interval);
+            if (!state->done && state->watchdog && answered + 1 == serial)
+                state->watchdog->start(interval);
         });
-    connect(&state->watchdog, &QTimer::timeout, &state->loop, [state, onTimeout] {
+    connect(&watchdog, &QTimer::timeout, &loop, [&] {
         if (state->done)
             return;
         state->done = true;
         onTimeout(state->value);
-        state->loop.quit();
+        loop.quit();
     });
     send();
-    state->watchdog.start(interval);
-    state->loop.exec();
+    watchdog.start(interval);
+    loop.exec();
     disconnect(answer);
     disconnect(progress);
+    state->done = true;
+    state->loop = nullptr;
+    state->watchdog = nullptr;
     return state->value;
 }
 

@@ -1,3 +1,4 @@
+#include "E2eSetup.h"
 #include "PedalEmulatorProcess.h"
 #include "support/EffectCatalogue.h"
 #include "support/PedalInstallation.h"
@@ -7,10 +8,8 @@
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
 #include "device/DeviceManager.h"
-#include "device/RtMidiPorts.h"
 #include "jobs/ThreadManager.h"
 
-#include <QResource>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,12 +28,8 @@ private slots:
 
 void TestE2eReadInstalled::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
-    RtMidiPorts ports;
-    QVERIFY2(ports.unavailableText().isEmpty(), qPrintable(ports.unavailableText()));
-    QVERIFY(
-        QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
+    const QString unprepared = prepareE2eJobs();
+    QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
     setCurrentModel(DeviceManager::G1_Four, true);
     QVERIFY(EffectManager::instance()->effectModel(2));
 }

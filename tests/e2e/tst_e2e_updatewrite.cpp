@@ -1,3 +1,4 @@
+#include "E2eSetup.h"
 #include "PedalEmulatorProcess.h"
 #include "support/FlstSeqFile.h"
 #include "support/FsImageChecker.h"
@@ -8,11 +9,9 @@
 #include "catalogue/EffectModel.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
-#include "device/RtMidiPorts.h"
 #include "jobs/ThreadManager.h"
 
 #include <QFile>
-#include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,12 +40,8 @@ private slots:
 
 void TestE2eUpdateWrite::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
-    RtMidiPorts ports;
-    QVERIFY2(ports.unavailableText().isEmpty(), qPrintable(ports.unavailableText()));
-    QVERIFY(
-        QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
+    const QString unprepared = prepareE2eJobs();
+    QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
     AppGlobalVariables *app = AppGlobalVariables::instance();
     app->setCurrentDeviceIndex(DeviceManager::G3n);
     app->setIsNormalMode(false);

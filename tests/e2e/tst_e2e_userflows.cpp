@@ -1,103 +1,26 @@
-// The program as a user meets it: its own start-up (the one main() runs, real singletons, real QML, RtMidi
-// over JACK) in this process, its real window driven with mouse and key events sent to the items the user
-// sees, found by object name, against pedals that the pedal emulator publishes on JACK MIDI ports. What
-// the window shows is read from its items; what the pedal holds afterwards from the emulator's dumps.
-// Run under Xvfb; the flows run in order, each on the state the one before left.
+// The main flows, in order, each on the state the one before left: first start, a second-generation
+// pedal in normal mode, list files, a failure during a write, the update mode, delete all.
 
-#include "PedalEmulatorProcess.h"
-#include "support/FlstSeqFile.h"
+#include "UserFlowTest.h"
 #include "support/FsImageChecker.h"
 #include "app/AppGlobalVariables.h"
-#include "app/Startup.h"
 #include "catalogue/Effect.h"
 #include "catalogue/EffectFile.h"
-#include "catalogue/EffectManager.h"
-#include "catalogue/EffectModel.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
 #include "jobs/ThreadManager.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSet>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QElapsedTimer>
-#include <QWheelEvent>
 
-#include <functional>
+using namespace UserFlows;
 
-namespace {
-// The file dialog the user sees, if any.
-QFileDialog *fileDialog()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-QByteArray readLocal(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 15000)
-{
-    return QTest::qWaitFor(condition, ms);
-}
-
-// An item is seen when it and every ancestor are visible and it has a size.
-bool seen(const QQuickItem *item)
-{
-    return item && item->isVisible() && item->width() > 0 && item->height() > 0 && item->opacity() > 0;
-}
-
-// What the emulator left in its --files-dump folder: the names in the pedal's order, and FLST_SEQ.ZT2.
-struct PedalFiles
-{
-    QStringList names;
-    FlstSeqFile::Parsed flst;
-    QStringList listed; // the effects FLST_SEQ.ZT2 names, outside the service section
-};
-
-// The effects FLST_SEQ.ZT2 names outside its service section, sorted.
-QStringList listedEffects(const FlstSeqFile::Parsed &flst)
-{
-    QStringList listed;
-    for (const FlstSeqFile::Section &section : flst.sections.mid(1)) {
-        for (const FlstSeqFile::Record &record : section.records)
-            listed.append(record.name);
-    }
-    listed.sort();
-    return listed;
-}
-
-PedalFiles pedalFiles(const QString &folder)
-{
-    PedalFiles files;
-    files.names = QString::fromUtf8(readLocal(QDir(folder).filePath(QStringLiteral("files.txt"))))
-                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    files.flst = FlstSeqFile::parse(readLocal(QDir(folder).filePath(QStringLiteral("FLST_SEQ.ZT2"))));
-    files.listed = listedEffects(files.flst);
-    return files;
-}
-} // namespace
-
-class TestE2eUserFlows : public QObject
+class TestE2eUserFlows : public UserFlowTest
 {
     Q_OBJECT
 
 public:
-    explicit TestE2eUserFlows(QQmlApplicationEngine *engine) : m_engine(engine) {}
+    using UserFlowTest::UserFlowTest;
 
 private slots:
     void initTestCase();
@@ -110,289 +33,17 @@ private slots:
     void cleanup();
 
 private:
-    // The window's items.
-    QList<QQuickItem *> items(const QString &name) const;
-    QQuickItem *item(const QString &name) const; // the one seen, else the first
-    QString text(const QString &name) const;
-    void click(QQuickItem *item);
-    // Turns the mouse wheel over the effects view by that many notches (positive: down).
-    void scrollEffects(int notches);
-    bool clickSeen(const QString &name);
-    bool popupsSettled() const;
-    // The effect cards seen in the effects view, by effect name.
-    QList<QQuickItem *> cardsSeen() const;
-    static QString cardEffect(QQuickItem *card, const char *role);
-    QQuickItem *card(const QString &effectName) const;
-    // The message or question dialog: its text while it is open, else empty.
-    QString dialogMessage() const;
-    bool answerDialog(const QString &button);
-    bool waitForJobsToEnd();
-
-    // The list model and its rows by effect name.
-    static EffectModel *model() { return EffectManager::instance()->effectModel(); }
-    static int row(const QString &effectName);
-    static QStringList checkedInDeviceNames();
-
-    QString startPedal(PedalEmulatorProcess &pedal, const QString &model, const QStringList &options,
-                       bool updateMode = false);
-    bool importFromPedal();
-    // A G1 Four plugged in normal mode and its automatic import, after the save question an edited
-    // list brings; the error text, or empty.
-    QString plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options);
-    bool writeToPedal();
-    // The effects the list would put on the pedal, with the list file first: what an image holds.
-    static QStringList imageNames();
-
-    QQmlApplicationEngine *m_engine;
-    QQuickWindow *m_window = nullptr;
-    QTemporaryDir m_work;
     QString m_savedList;
 };
 
-QList<QQuickItem *> TestE2eUserFlows::items(const QString &name) const
-{
-    QList<QQuickItem *> found;
-    std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
-        for (QQuickItem *child : parent->childItems()) {
-            if (child->objectName() == name)
-                found.append(child);
-            walk(child);
-        }
-    };
-    walk(m_window->contentItem());
-    return found;
-}
-
-QQuickItem *TestE2eUserFlows::item(const QString &name) const
-{
-    const QList<QQuickItem *> all = items(name);
-    for (QQuickItem *candidate : all) {
-        if (seen(candidate))
-            return candidate;
-    }
-    return all.isEmpty() ? nullptr : all.first();
-}
-
-QString TestE2eUserFlows::text(const QString &name) const
-{
-    QQuickItem *found = item(name);
-    return found ? found->property("text").toString() : QString();
-}
-
-void TestE2eUserFlows::click(QQuickItem *target)
-{
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseMove(m_window, centre.toPoint());
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
-
-void TestE2eUserFlows::scrollEffects(int notches)
-{
-    QQuickItem *view = item(QStringLiteral("viewLoader"));
-    const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
-    QWheelEvent wheel(centre, m_window->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    // The view measures the wheel's speed by the events' times.
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    wheel.setTimestamp(ulong(clock.elapsed() + 100000));
-    QCoreApplication::sendEvent(m_window, &wheel);
-    QTest::qWait(300);
-}
-
-bool TestE2eUserFlows::popupsSettled() const
-{
-    // A popup's items are where they are drawn only once its opening transition has ended.
-    auto *overlay = m_window->property("overlay").value<QQuickItem *>();
-    if (!overlay)
-        return true;
-    for (QQuickItem *child : overlay->childItems()) {
-        QObject *popup = child->parent();
-        if (child->isVisible() && popup && popup->property("opened").isValid()
-            && !popup->property("opened").toBool())
-            return false;
-    }
-    return true;
-}
-
-bool TestE2eUserFlows::clickSeen(const QString &name)
-{
-    QQuickItem *target = nullptr;
-    if (!waitFor([&] {
-            target = item(name);
-            return seen(target) && target->isEnabled() && popupsSettled();
-        }))
-        return false;
-    // Layouts place what has just been shown on the next frame: click where it has come to rest.
-    QPointF before;
-    QPointF now = target->mapToScene(QPointF(0, 0));
-    for (int frame = 0; frame < 20 && (frame == 0 || now != before); ++frame) {
-        QTest::qWait(50);
-        before = now;
-        now = target->mapToScene(QPointF(0, 0));
-    }
-    click(target);
-    return true;
-}
-
-QList<QQuickItem *> TestE2eUserFlows::cardsSeen() const
-{
-    QList<QQuickItem *> cards;
-    QQuickItem *view = item(QStringLiteral("viewLoader"));
-    if (!view)
-        return cards;
-    const QRectF area = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
-    for (QQuickItem *cardArea : items(QStringLiteral("cardArea"))) {
-        if (!seen(cardArea))
-            continue;
-        const QRectF rect =
-            cardArea->mapRectToScene(QRectF(0, 0, cardArea->width(), cardArea->height()));
-        if (area.contains(rect))
-            cards.append(cardArea->parentItem());
-    }
-    return cards;
-}
-
-QString TestE2eUserFlows::cardEffect(QQuickItem *card, const char *role)
-{
-    auto *effect = card->property("effect").value<QObject *>();
-    return effect ? effect->property(role).toString() : QString();
-}
-
-QQuickItem *TestE2eUserFlows::card(const QString &effectName) const
-{
-    for (QQuickItem *candidate : cardsSeen()) {
-        if (cardEffect(candidate, "name") == effectName)
-            return candidate;
-    }
-    return nullptr;
-}
-
-QString TestE2eUserFlows::dialogMessage() const
-{
-    QQuickItem *message = item(QStringLiteral("dialogMessage"));
-    return seen(message) ? message->property("text").toString() : QString();
-}
-
-bool TestE2eUserFlows::answerDialog(const QString &button)
-{
-    if (!waitFor([this] { return !dialogMessage().isEmpty(); }))
-        return false;
-    return clickSeen(QStringLiteral("dialogButton") + button);
-}
-
-bool TestE2eUserFlows::waitForJobsToEnd()
-{
-    // A job's progress window closes when the job has ended; the write's with an OK button.
-    return waitFor([this] {
-        for (const char *name : {"progressBar", "progressBarTop"}) {
-            for (QQuickItem *bar : items(QString::fromLatin1(name))) {
-                if (seen(bar))
-                    return false;
-            }
-        }
-        return true;
-    });
-}
-
-int TestE2eUserFlows::row(const QString &effectName)
-{
-    for (int row = 0; row < model()->rowCount(); ++row) {
-        if (model()->data(model()->index(row), EffectModel::NameRole).toString() == effectName)
-            return row;
-    }
-    return -1;
-}
-
-QStringList TestE2eUserFlows::checkedInDeviceNames()
-{
-    QStringList names;
-    for (int row = 0; row < model()->rowCount(); ++row) {
-        if (model()->data(model()->index(row), EffectModel::CheckedRole).toBool())
-            names.append(model()->currentEffectFile(row)->inDeviceFileName());
-    }
-    names.sort();
-    return names;
-}
-
-QString TestE2eUserFlows::startPedal(PedalEmulatorProcess &pedal, const QString &modelName,
-                                     const QStringList &options, bool updateMode)
-{
-    const QString error = pedal.start(modelName, updateMode, options);
-    if (!error.isEmpty())
-        return error;
-    // The device search finds a plugged pedal within a second and a half; give the JACK ports time.
-    if (!waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Connected"); },
-                 20000))
-        return QStringLiteral("the window never showed \"Connected\"");
-    return QString();
-}
-
-bool TestE2eUserFlows::importFromPedal()
-{
-    if (!clickSeen(QStringLiteral("importButton")))
-        return false;
-    // An edited list is offered for saving first.
-    if (waitFor([this] { return !dialogMessage().isEmpty(); }, 1000)
-        && dialogMessage().startsWith(QLatin1String("Save")))
-        answerDialog(QStringLiteral("DontSave"));
-    if (fileDialog())
-        qWarning("a file dialog is open: %s", qPrintable(fileDialog()->windowTitle()));
-    return waitForJobsToEnd() && !fileDialog();
-}
-
-QString TestE2eUserFlows::plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options)
-{
-    const QString error = startPedal(pedal, QStringLiteral("G1 Four"), options);
-    if (!error.isEmpty())
-        return error;
-    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000)
-        && !answerDialog(QStringLiteral("DontSave")))
-        return QStringLiteral("the save question could not be answered");
-    if (!waitFor([] { return model()->checkedEffectsCount() == 12; }) || !waitForJobsToEnd())
-        return QStringLiteral("the automatic import did not mark the installed effects (%1 marked; %2)")
-            .arg(model()->checkedEffectsCount())
-            .arg(dialogMessage());
-    return dialogMessage();
-}
-
-bool TestE2eUserFlows::writeToPedal()
-{
-    if (!clickSeen(QStringLiteral("writeButton")))
-        return false;
-    return waitForJobsToEnd();
-}
-
-QStringList TestE2eUserFlows::imageNames()
-{
-    QStringList names{QStringLiteral("FLST_SEQ.ZT2")};
-    for (int row = 0; row < model()->rowCount(); ++row) {
-        if (model()->effect(row)->checked() && model()->effect(row)->available())
-            names.append(model()->currentEffectFile(row)->inDeviceFileName());
-    }
-    return names;
-}
-
 void TestE2eUserFlows::initTestCase()
 {
-    QVERIFY(m_work.isValid());
-    QVERIFY(waitFor([this] {
-        for (QObject *root : m_engine->rootObjects()) {
-            if (auto *window = qobject_cast<QQuickWindow *>(root))
-                m_window = window;
-        }
-        return m_window && m_window->isExposed();
-    }));
-    m_window->resize(1280, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    findWindow();
 }
 
 void TestE2eUserFlows::cleanup()
 {
-    // A flow that failed halfway leaves no dialog over the next one.
-    if (!dialogMessage().isEmpty())
-        clickSeen(QStringLiteral("dialogButtonOk"));
+    closeLeftDialog();
 }
 
 // The program opens on the effects frame, with no pedal and no list file.
@@ -487,23 +138,6 @@ void TestE2eUserFlows::saveChangeOpen()
     QVERIFY(waitFor([this] { return cardsSeen().size() >= 2; }));
     const QStringList before = checkedInDeviceNames();
     m_savedList = m_work.filePath(QStringLiteral("my effects.kva"));
-
-    auto enterFileName = [&](const QString &path) {
-        QFileDialog *dialog = nullptr;
-        if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }))
-            return false;
-        QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!edit)
-            return false;
-        edit->clear();
-        QTest::keyClicks(edit, path);
-        QTest::keyClick(edit, Qt::Key_Return);
-        if (!waitFor([&] { return fileDialog() == nullptr; }))
-            return false;
-        // The window takes the input back.
-        m_window->requestActivate();
-        return QTest::qWaitForWindowActive(m_window);
-    };
 
     QVERIFY(clickSeen(QStringLiteral("saveAsListButton")));
     QVERIFY(enterFileName(m_savedList));
@@ -694,21 +328,7 @@ void TestE2eUserFlows::secondGenerationUpdateMode()
 
 int main(int argc, char *argv[])
 {
-    // What main() does, with the bundles of the build's installation.
-    Startup::setApplicationAttributes();
-    QApplication app(argc, argv);
-    auto *engine = new QQmlApplicationEngine();
-    Startup::Options options;
-    options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");
-    Startup::prepare(app, *engine, options);
-    int code = 0;
-    {
-        TestE2eUserFlows flows(engine);
-        code = QTest::qExec(&flows, argc, argv);
-    }
-    delete engine;
-    Startup::finish();
-    return code;
+    return runUserFlows<TestE2eUserFlows>(argc, argv);
 }
 
 #include "tst_e2e_userflows.moc"

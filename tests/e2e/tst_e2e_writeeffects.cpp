@@ -1,3 +1,4 @@
+#include "E2eSetup.h"
 #include "PedalEmulatorProcess.h"
 #include "support/FlstSeqFile.h"
 #include "app/AppGlobalVariables.h"
@@ -6,12 +7,10 @@
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
 #include "device/DeviceManager.h"
-#include "device/RtMidiPorts.h"
 #include "jobs/ThreadManager.h"
 
 #include <QDir>
 #include <QFile>
-#include <QResource>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,12 +50,8 @@ private:
 
 void TestE2eWriteEffects::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
-    RtMidiPorts ports;
-    QVERIFY2(ports.unavailableText().isEmpty(), qPrintable(ports.unavailableText()));
-    QVERIFY(
-        QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat")));
+    const QString unprepared = prepareE2eJobs();
+    QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
     AppGlobalVariables *app = AppGlobalVariables::instance();
     app->setCurrentDeviceIndex(DeviceManager::G1_Four);
     app->setIsNormalMode(true);

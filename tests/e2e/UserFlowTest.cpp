@@ -1,0 +1,324 @@
+#include "UserFlowTest.h"
+
+#include "catalogue/Effect.h"
+#include "catalogue/EffectFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+using namespace UserFlows;
+
+namespace UserFlows {
+QFileDialog *fileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QByteArray readLocal(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+bool seen(const QQuickItem *item)
+{
+    return item && item->isVisible() && item->width() > 0 && item->height() > 0 && item->opacity() > 0;
+}
+
+QStringList listedEffects(const FlstSeqFile::Parsed &flst)
+{
+    QStringList listed;
+    for (const FlstSeqFile::Section &section : flst.sections.mid(1)) {
+        for (const FlstSeqFile::Record &record : section.records)
+            listed.append(record.name);
+    }
+    listed.sort();
+    return listed;
+}
+
+PedalFiles pedalFiles(const QString &folder)
+{
+    PedalFiles files;
+    files.names = QString::fromUtf8(readLocal(QDir(folder).filePath(QStringLiteral("files.txt"))))
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    files.flst = FlstSeqFile::parse(readLocal(QDir(folder).filePath(QStringLiteral("FLST_SEQ.ZT2"))));
+    files.listed = listedEffects(files.flst);
+    return files;
+}
+} // namespace UserFlows
+
+void UserFlowTest::findWindow()
+{
+    QVERIFY(m_work.isValid());
+    QVERIFY(waitFor([this] {
+        for (QObject *root : m_engine->rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root))
+                m_window = window;
+        }
+        return m_window && m_window->isExposed();
+    }));
+    m_window->resize(1280, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void UserFlowTest::closeLeftDialog()
+{
+    if (!dialogMessage().isEmpty())
+        clickSeen(QStringLiteral("dialogButtonOk"));
+}
+
+QList<QQuickItem *> UserFlowTest::items(const QString &name) const
+{
+    QList<QQuickItem *> found;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName() == name)
+                found.append(child);
+            walk(child);
+        }
+    };
+    walk(m_window->contentItem());
+    return found;
+}
+
+QQuickItem *UserFlowTest::item(const QString &name) const
+{
+    const QList<QQuickItem *> all = items(name);
+    for (QQuickItem *candidate : all) {
+        if (seen(candidate))
+            return candidate;
+    }
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+QString UserFlowTest::text(const QString &name) const
+{
+    QQuickItem *found = item(name);
+    return found ? found->property("text").toString() : QString();
+}
+
+void UserFlowTest::click(QQuickItem *target)
+{
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseMove(m_window, centre.toPoint());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void UserFlowTest::scrollEffects(int notches)
+{
+    QQuickItem *view = item(QStringLiteral("viewLoader"));
+    const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+    QWheelEvent wheel(centre, m_window->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // The view measures the wheel's speed by the events' times.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    wheel.setTimestamp(ulong(clock.elapsed() + 100000));
+    QCoreApplication::sendEvent(m_window, &wheel);
+    QTest::qWait(300);
+}
+
+bool UserFlowTest::popupsSettled() const
+{
+    // A popup's items are where they are drawn only once its opening transition has ended.
+    auto *overlay = m_window->property("overlay").value<QQuickItem *>();
+    if (!overlay)
+        return true;
+    for (QQuickItem *child : overlay->childItems()) {
+        QObject *popup = child->parent();
+        if (child->isVisible() && popup && popup->property("opened").isValid()
+            && !popup->property("opened").toBool())
+            return false;
+    }
+    return true;
+}
+
+bool UserFlowTest::clickSeen(const QString &name)
+{
+    QQuickItem *target = nullptr;
+    if (!waitFor([&] {
+            target = item(name);
+            return seen(target) && target->isEnabled() && popupsSettled();
+        }))
+        return false;
+    // Layouts place what has just been shown on the next frame: click where it has come to rest.
+    QPointF before;
+    QPointF now = target->mapToScene(QPointF(0, 0));
+    for (int frame = 0; frame < 20 && (frame == 0 || now != before); ++frame) {
+        QTest::qWait(50);
+        before = now;
+        now = target->mapToScene(QPointF(0, 0));
+    }
+    click(target);
+    return true;
+}
+
+QList<QQuickItem *> UserFlowTest::cardsSeen() const
+{
+    QList<QQuickItem *> cards;
+    QQuickItem *view = item(QStringLiteral("viewLoader"));
+    if (!view)
+        return cards;
+    const QRectF area = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    for (QQuickItem *cardArea : items(QStringLiteral("cardArea"))) {
+        if (!seen(cardArea))
+            continue;
+        const QRectF rect =
+            cardArea->mapRectToScene(QRectF(0, 0, cardArea->width(), cardArea->height()));
+        if (area.contains(rect))
+            cards.append(cardArea->parentItem());
+    }
+    return cards;
+}
+
+QString UserFlowTest::cardEffect(QQuickItem *card, const char *role)
+{
+    auto *effect = card->property("effect").value<QObject *>();
+    return effect ? effect->property(role).toString() : QString();
+}
+
+QQuickItem *UserFlowTest::card(const QString &effectName) const
+{
+    for (QQuickItem *candidate : cardsSeen()) {
+        if (cardEffect(candidate, "name") == effectName)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QString UserFlowTest::dialogMessage() const
+{
+    QQuickItem *message = item(QStringLiteral("dialogMessage"));
+    return seen(message) ? message->property("text").toString() : QString();
+}
+
+bool UserFlowTest::answerDialog(const QString &button)
+{
+    if (!waitFor([this] { return !dialogMessage().isEmpty(); }))
+        return false;
+    return clickSeen(QStringLiteral("dialogButton") + button);
+}
+
+bool UserFlowTest::waitForJobsToEnd()
+{
+    // A job's progress window closes when the job has ended; the write's with an OK button.
+    return waitFor([this] {
+        for (const char *name : {"progressBar", "progressBarTop"}) {
+            for (QQuickItem *bar : items(QString::fromLatin1(name))) {
+                if (seen(bar))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+int UserFlowTest::row(const QString &effectName)
+{
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (model()->data(model()->index(row), EffectModel::NameRole).toString() == effectName)
+            return row;
+    }
+    return -1;
+}
+
+QStringList UserFlowTest::checkedInDeviceNames()
+{
+    QStringList names;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (model()->data(model()->index(row), EffectModel::CheckedRole).toBool())
+            names.append(model()->currentEffectFile(row)->inDeviceFileName());
+    }
+    names.sort();
+    return names;
+}
+
+QString UserFlowTest::startPedal(PedalEmulatorProcess &pedal, const QString &modelName,
+                                     const QStringList &options, bool updateMode)
+{
+    const QString error = pedal.start(modelName, updateMode, options);
+    if (!error.isEmpty())
+        return error;
+    // The device search finds a plugged pedal within a second and a half; give the JACK ports time.
+    if (!waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Connected"); },
+                 20000))
+        return QStringLiteral("the window never showed \"Connected\"");
+    return QString();
+}
+
+bool UserFlowTest::importFromPedal()
+{
+    if (!clickSeen(QStringLiteral("importButton")))
+        return false;
+    // An edited list is offered for saving first.
+    if (waitFor([this] { return !dialogMessage().isEmpty(); }, 1000)
+        && dialogMessage().startsWith(QLatin1String("Save")))
+        answerDialog(QStringLiteral("DontSave"));
+    if (fileDialog())
+        qWarning("a file dialog is open: %s", qPrintable(fileDialog()->windowTitle()));
+    return waitForJobsToEnd() && !fileDialog();
+}
+
+QString UserFlowTest::plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options,
+                                   const QString &modelName, int installed)
+{
+    const QString error = startPedal(pedal, modelName, options);
+    if (!error.isEmpty())
+        return error;
+    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000)
+        && !answerDialog(QStringLiteral("DontSave")))
+        return QStringLiteral("the save question could not be answered");
+    if (!waitFor([installed] { return model()->checkedEffectsCount() == installed; }) || !waitForJobsToEnd())
+        return QStringLiteral("the automatic import did not mark the installed effects (%1 marked; %2)")
+            .arg(model()->checkedEffectsCount())
+            .arg(dialogMessage());
+    return dialogMessage();
+}
+
+bool UserFlowTest::writeToPedal()
+{
+    if (!clickSeen(QStringLiteral("writeButton")))
+        return false;
+    return waitForJobsToEnd();
+}
+
+QStringList UserFlowTest::imageNames()
+{
+    QStringList names{QStringLiteral("FLST_SEQ.ZT2")};
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (model()->effect(row)->checked() && model()->effect(row)->available())
+            names.append(model()->currentEffectFile(row)->inDeviceFileName());
+    }
+    return names;
+}
+
+bool UserFlowTest::enterFileName(const QString &path)
+{
+    QFileDialog *dialog = nullptr;
+    if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }))
+        return false;
+    QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return false;
+    edit->clear();
+    QTest::keyClicks(edit, path);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (!waitFor([&] { return fileDialog() == nullptr; }))
+        return false;
+    // The window takes the input back.
+    m_window->requestActivate();
+    return QTest::qWaitForWindowActive(m_window);
+}

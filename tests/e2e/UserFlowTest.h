@@ -1,0 +1,120 @@
+#pragma once
+
+// The program as a user meets it: its own start-up (the one main() runs, real singletons, real QML, RtMidi
+// over JACK) in the test's process, its real window driven with mouse and key events sent to the items the
+// user sees, found by object name, against pedals that the pedal emulator publishes on JACK MIDI ports.
+// What the window shows is read from its items; what the pedal holds afterwards from the emulator's dumps.
+// A flow test derives from UserFlowTest and runs under Xvfb through runUserFlows().
+
+#include "PedalEmulatorProcess.h"
+#include "support/FlstSeqFile.h"
+#include "app/Startup.h"
+#include "catalogue/EffectManager.h"
+#include "catalogue/EffectModel.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace UserFlows {
+bool waitFor(const std::function<bool()> &condition, int ms = 15000);
+// An item is seen when it and every ancestor are visible and it has a size.
+bool seen(const QQuickItem *item);
+// The file dialog the user sees, if any.
+QFileDialog *fileDialog();
+QByteArray readLocal(const QString &path);
+
+// What the emulator left in its --files-dump folder: the names in the pedal's order, and FLST_SEQ.ZT2.
+struct PedalFiles
+{
+    QStringList names;
+    FlstSeqFile::Parsed flst;
+    QStringList listed; // the effects FLST_SEQ.ZT2 names, outside the service section
+};
+// The effects FLST_SEQ.ZT2 names outside its service section, sorted.
+QStringList listedEffects(const FlstSeqFile::Parsed &flst);
+PedalFiles pedalFiles(const QString &folder);
+} // namespace UserFlows
+
+class UserFlowTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UserFlowTest(QQmlApplicationEngine *engine) : m_engine(engine) {}
+
+protected:
+    // Finds the main window once it is shown and gives it the size the flows expect.
+    void findWindow();
+    // Leaves no dialog over the next flow after one failed halfway.
+    void closeLeftDialog();
+
+    // The window's items.
+    QList<QQuickItem *> items(const QString &name) const;
+    QQuickItem *item(const QString &name) const; // the one seen, else the first
+    QString text(const QString &name) const;
+    void click(QQuickItem *item);
+    // Turns the mouse wheel over the effects view by that many notches (positive: down).
+    void scrollEffects(int notches);
+    bool clickSeen(const QString &name);
+    bool popupsSettled() const;
+    // The effect cards seen in the effects view, by effect name.
+    QList<QQuickItem *> cardsSeen() const;
+    static QString cardEffect(QQuickItem *card, const char *role);
+    QQuickItem *card(const QString &effectName) const;
+    // The message or question dialog: its text while it is open, else empty.
+    QString dialogMessage() const;
+    bool answerDialog(const QString &button);
+    bool waitForJobsToEnd();
+    // Types a path into the file dialog the user sees and accepts it; the window then has the input back.
+    bool enterFileName(const QString &path);
+
+    // The list model and its rows by effect name.
+    static EffectModel *model() { return EffectManager::instance()->effectModel(); }
+    static int row(const QString &effectName);
+    static QStringList checkedInDeviceNames();
+
+    QString startPedal(PedalEmulatorProcess &pedal, const QString &model, const QStringList &options,
+                       bool updateMode = false);
+    bool importFromPedal();
+    // A pedal plugged in normal mode and its automatic import, after the save question an edited list
+    // brings, until that many effects are marked; the text of a message left open, or an error text.
+    QString plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options,
+                          const QString &model = QStringLiteral("G1 Four"), int installed = 12);
+    bool writeToPedal();
+    // The effects the list would put on the pedal, with the list file first: what an image holds.
+    static QStringList imageNames();
+
+    QQmlApplicationEngine *m_engine;
+    QQuickWindow *m_window = nullptr;
+    QTemporaryDir m_work;
+};
+
+// What main() does, with the bundles of the build's installation, then the flows of T, then the program's
+// end.
+template <class T>
+int runUserFlows(int argc, char *argv[])
+{
+    Startup::setApplicationAttributes();
+    QApplication app(argc, argv);
+    auto *engine = new QQmlApplicationEngine();
+    Startup::Options options;
+    options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");
+    Startup::prepare(app, *engine, options);
+    int code = 0;
+    {
+        T flows(engine);
+        code = QTest::qExec(&flows, argc, argv);
+    }
+    delete engine;
+    Startup::finish();
+    return code;
+}

@@ -20,7 +20,9 @@
 // of the pedal's file system is written into FOLDER once its ports are closed, with a list "files.txt" of
 // their names in the pedal's order.
 // --sample-effects COUNT gives a second-generation pedal a realistic installation of the first COUNT
-// effects of the sample catalogue that it holds, read from the build's installed bundles.
+// effects of the sample catalogue that it holds, read from the build's installed bundles. Each
+// --older-version NAME gives the sample effect of that name (or file name) an older version than the
+// catalogue's, in its list record and its file's header, so the program offers an update for it.
 
 #include "support/EffectCatalogue.h"
 #include "support/PedalInstallation.h"
@@ -38,6 +40,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -133,6 +136,7 @@ int main(int argc, char **argv)
     SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
     QString filesFrom;
     int sampleEffects = 0;
+    QStringList olderEffects;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
             sensingMs = QString::fromLocal8Bit(argv[++i]).toInt();
@@ -174,9 +178,15 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "bad --sample-effects argument: %s\n", argv[i]);
                 return 2;
             }
+        } else if (std::string(argv[i]) == "--older-version" && i + 1 < argc) {
+            olderEffects.append(QString::fromLocal8Bit(argv[++i]));
         } else if (std::string(argv[i]) == "--files-dump" && i + 1 < argc) {
             filesDump = QString::fromLocal8Bit(argv[++i]);
         }
+    }
+    if (!olderEffects.isEmpty() && sampleEffects <= 0) {
+        std::fprintf(stderr, "--older-version needs --sample-effects\n");
+        return 2;
     }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
@@ -196,12 +206,22 @@ int main(int argc, char **argv)
         // The list's availability marks follow the selected model.
         setCurrentModel(device, true);
         const EffectModel *list = EffectManager::instance()->effectModel(2);
-        const QVector<PedalInstallation::Effect> effects =
+        QVector<PedalInstallation::Effect> effects =
             list ? PedalInstallation::fromList(list, device, sampleEffects, true) : QVector<PedalInstallation::Effect>();
         if (effects.size() != sampleEffects) {
             std::fprintf(stderr, "--sample-effects: the catalogue has %d effects for %s\n", int(effects.size()),
                          argv[1]);
             return 2;
+        }
+        for (const QString &older : qAsConst(olderEffects)) {
+            auto effect = std::find_if(effects.begin(), effects.end(), [&](const PedalInstallation::Effect &one) {
+                return one.name == older || one.fileName == older;
+            });
+            if (effect == effects.end() || !PedalInstallation::makeOlder(*effect)) {
+                std::fprintf(stderr, "--older-version: %s is not a sample effect of this pedal with a version\n",
+                             qPrintable(older));
+                return 2;
+            }
         }
         PedalInstallation::install(pedal.fileSystem(), effects);
     }

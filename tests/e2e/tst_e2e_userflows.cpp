@@ -3,6 +3,7 @@
 
 #include "UserFlowTest.h"
 #include "support/FsImageChecker.h"
+#include "support/PedalInstallation.h"
 #include "app/AppGlobalVariables.h"
 #include "catalogue/Effect.h"
 #include "catalogue/EffectFile.h"
@@ -33,8 +34,27 @@ private slots:
     void cleanup();
 
 private:
+    // How an effect's card shows its version, brought into view: "update" (an update to be written),
+    // "kept" (an update declined), "current" (none offered) or what else it shows; then its version
+    // text and the version button's tool tip.
+    QStringList updateShown(const QString &effectName);
+
     QString m_savedList;
 };
+
+namespace {
+// The version FLST_SEQ.ZT2 lists for that file, or "missing".
+QString listedVersion(const FlstSeqFile::Parsed &flst, const QString &fileName)
+{
+    for (const FlstSeqFile::Section &section : flst.sections) {
+        for (const FlstSeqFile::Record &record : section.records) {
+            if (record.name == fileName)
+                return record.version;
+        }
+    }
+    return QStringLiteral("missing");
+}
+} // namespace
 
 void TestE2eUserFlows::initTestCase()
 {
@@ -56,18 +76,39 @@ void TestE2eUserFlows::firstStart()
     QVERIFY(waitFor([this] { return !cardsSeen().isEmpty(); }));
 }
 
-// A G1 Four plugged in normal mode: its effects are imported by themselves and marked; the user ticks two
-// more, unticks one and writes; the pedal then holds exactly the ticked effects and a new read shows them.
+// A G1 Four plugged in normal mode, holding an older version of one effect than the catalogue's: its
+// effects are imported by themselves and marked, and the older one offers its update. The user keeps the
+// old version, ticks two more effects, unticks one and writes; the pedal then holds exactly the ticked
+// effects, the kept one byte for byte as it was, and a new read shows them. Plugged in again, the user
+// takes the update, and the pedal then holds the new version.
 void TestE2eUserFlows::secondGenerationNormalMode()
 {
+    // The user picks the model in the device selector; the pedal's installation is the first twelve
+    // effects of the list that it can hold, the chosen one in an older version.
+    QQuickItem *selector = item(QStringLiteral("cbZoomDevice"));
+    QVERIFY(selector);
+    selector->setProperty("currentIndex", int(DeviceManager::G1_Four));
+    QVERIFY(waitFor([] { return AppGlobalVariables::instance()->currentDeviceIndex() == DeviceManager::G1_Four; }));
+    PedalInstallation::Effect current;
+    PedalInstallation::Effect older;
+    for (const PedalInstallation::Effect &effect :
+         PedalInstallation::fromList(model(), DeviceManager::G1_Four, 12, true)) {
+        current = older = effect;
+        if (PedalInstallation::makeOlder(older))
+            break;
+        older = PedalInstallation::Effect();
+    }
+    QVERIFY2(older.row >= 0, "no sample effect of the G1 Four has a version to lower");
+    const QString newVersion = model()->currentEffectFile(older.row)->version();
+    const QStringList pedalOptions{QStringLiteral("--sample-effects"), QStringLiteral("12"),
+                                   QStringLiteral("--older-version"), older.name};
+
     const QString dump = m_work.filePath(QStringLiteral("g1four-dump"));
     QVERIFY(QDir().mkpath(dump));
     QStringList installed;
     {
         PedalEmulatorProcess pedal;
-        QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"),
-                            {QStringLiteral("--sample-effects"), QStringLiteral("12"), QStringLiteral("--files-dump"),
-                             dump}),
+        QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"), QStringList(pedalOptions) << QStringLiteral("--files-dump") << dump),
                  QString());
         QCOMPARE(item(QStringLiteral("cbZoomDevice"))->property("currentText").toString(), QStringLiteral("G1 Four"));
         // The automatic import marks the twelve installed effects.
@@ -76,6 +117,16 @@ void TestE2eUserFlows::secondGenerationNormalMode()
         QVERIFY(waitForJobsToEnd());
         QVERIFY(text(QStringLiteral("selectedLabel")).startsWith(QLatin1String("Selected: 12 of ")));
         installed = checkedInDeviceNames();
+
+        // The older effect offers its update; the user keeps the installed version.
+        QCOMPARE(updateShown(older.name), QStringList({QStringLiteral("update"), newVersion,
+                                                       QStringLiteral("Version: %1, available version: %2")
+                                                           .arg(older.version, newVersion)}));
+        QCOMPARE(model()->forUpdateEffectsCountOnline(), 1);
+        click(card(older.name)->findChild<QQuickItem *>(QStringLiteral("versionButton")));
+        QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("kept"); }, 3000));
+        QCOMPARE(updateShown(older.name).value(1), older.version);
+        QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
 
         QVERIFY(waitFor([this] { return cardsSeen().size() >= 4; }));
         QString untick;
@@ -86,10 +137,11 @@ void TestE2eUserFlows::secondGenerationNormalMode()
             for (QQuickItem *seenCard : cardsSeen()) {
                 const bool checked = seenCard->property("isChecked").toBool();
                 const bool available = seenCard->property("available").toBool();
-                if (checked && untick.isEmpty())
-                    untick = cardEffect(seenCard, "name");
+                const QString name = cardEffect(seenCard, "name");
+                if (checked && untick.isEmpty() && name != older.name)
+                    untick = name;
                 else if (!checked && available && tick.size() < 2)
-                    tick.append(cardEffect(seenCard, "name"));
+                    tick.append(name);
             }
             if (tick.size() < 2 && (untick.isEmpty() || !card(untick)))
                 untick.clear();
@@ -113,23 +165,89 @@ void TestE2eUserFlows::secondGenerationNormalMode()
         QCOMPARE(dialogMessage(), QString());
         QCOMPARE(text(QStringLiteral("connectionLabel")), QStringLiteral("Connected"));
 
-        // Read again: the same list.
+        // Read again: the same list, the kept effect still in its old version with the update declined.
         QVERIFY(importFromPedal());
         QCOMPARE(dialogMessage(), QString());
         QCOMPARE(checkedInDeviceNames(), composed);
         for (const QString &name : tick)
             QVERIFY2(card(name) && card(name)->property("isChecked").toBool(), qPrintable(name));
+        QCOMPARE(updateShown(older.name).value(0), QStringLiteral("kept"));
         installed = composed;
         QVERIFY(pedal.stop());
     }
     QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
 
-    // The pedal's own files: FLST_SEQ.ZT2 names what the user composed, and every one of them is there.
+    // The pedal's own files: FLST_SEQ.ZT2 names what the user composed, and every one of them is there;
+    // the kept effect is the old file, listed with its old version.
     const PedalFiles files = pedalFiles(dump);
     QCOMPARE(files.flst.error, QString());
     QCOMPARE(files.listed, installed);
     for (const QString &name : installed)
         QVERIFY2(files.names.contains(name), qPrintable(name));
+    QVERIFY(readLocal(QDir(dump).filePath(older.fileName)) == older.data);
+    QCOMPARE(listedVersion(files.flst, older.fileName), older.version);
+
+    // Plugged in again: the declined update is still declined, until the user takes it.
+    const QString updatedDump = m_work.filePath(QStringLiteral("g1four-updated-dump"));
+    QVERIFY(QDir().mkpath(updatedDump));
+    {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(plugAndImport(pedal, QStringList(pedalOptions) << QStringLiteral("--files-dump") << updatedDump),
+                 QString());
+        QCOMPARE(updateShown(older.name).value(0), QStringLiteral("kept"));
+        QVERIFY(clickSeen(QStringLiteral("writeButton")));
+        QCOMPARE(dialogMessage(), QStringLiteral("The list of effects has not been changed"));
+        QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
+        QVERIFY(waitFor([this] { return dialogMessage().isEmpty(); }));
+
+        click(card(older.name)->findChild<QQuickItem *>(QStringLiteral("versionButton")));
+        QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("update"); }, 3000));
+        QCOMPARE(model()->forUpdateEffectsCountOnline(), 1);
+        QVERIFY(writeToPedal());
+        QCOMPARE(dialogMessage(), QString());
+        QCOMPARE(updateShown(older.name),
+                 QStringList({QStringLiteral("current"), newVersion, QStringLiteral("Version: %1").arg(newVersion)}));
+        QVERIFY(pedal.stop());
+    }
+    QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+    const PedalFiles updated = pedalFiles(updatedDump);
+    QCOMPARE(updated.flst.error, QString());
+    QCOMPARE(listedVersion(updated.flst, older.fileName), newVersion.left(4));
+    const QByteArray newFile = readLocal(QDir(updatedDump).filePath(older.fileName));
+    QVERIFY(newFile != older.data);
+    // The catalogue's file, with the header bytes the writer adapts to the model (the 0xC index, the type
+    // group) left out of the comparison.
+    const auto unadapted = [](QByteArray bytes) {
+        if (bytes.size() > 95) {
+            bytes.replace(12, 4, QByteArray(4, '\0'));
+            bytes[95] = '\0';
+        }
+        return bytes;
+    };
+    QVERIFY(unadapted(newFile) == unadapted(current.data));
+    QCOMPARE(QString::fromLatin1(newFile.mid(89, 6).constData()), newVersion);
+}
+
+QStringList TestE2eUserFlows::updateShown(const QString &effectName)
+{
+    if (!card(effectName)) {
+        scrollEffects(-60);
+        for (int page = 0; page < 40 && !card(effectName); ++page)
+            scrollEffects(1);
+    }
+    QQuickItem *shown = card(effectName);
+    if (!shown)
+        return {QStringLiteral("not in sight")};
+    const QString icon = shown->findChild<QQuickItem *>(QStringLiteral("actionIcon"))
+                             ->property("source").toUrl().fileName();
+    QQuickItem *version = shown->findChild<QQuickItem *>(QStringLiteral("versionButton"));
+    const bool struck = version->property("textStrikeout").toBool();
+    QString state = QStringLiteral("%1, struck out: %2").arg(icon).arg(struck);
+    if (icon == QLatin1String("update_20.png") && !struck)
+        state = QStringLiteral("update");
+    else if (icon == QLatin1String("check_20.png"))
+        state = struck ? QStringLiteral("kept") : QStringLiteral("current");
+    return {state, version->property("text").toString(), version->property("toolTipText").toString()};
 }
 
 // Save the list, change it, open the saved file again: the window shows the saved list and its name.

@@ -122,6 +122,34 @@ QByteArray PedalInstallation::header(const QString &name, quint32 index, const Q
     return bytes;
 }
 
+QString PedalInstallation::olderVersion(const QString &version)
+{
+    QString digits = version;
+    digits.remove(QLatin1Char('.'));
+    bool number = false;
+    const qlonglong value = digits.toLongLong(&number, 10);
+    if (!number || value <= 0)
+        return QString();
+    // One less, with as many digits, the dots where they were.
+    QString lower = QString::number(value - 1).rightJustified(digits.size(), QLatin1Char('0'));
+    for (int i = 0; i < version.size(); ++i) {
+        if (version.at(i) == QLatin1Char('.'))
+            lower.insert(i, QLatin1Char('.'));
+    }
+    return lower;
+}
+
+bool PedalInstallation::makeOlder(Effect &effect)
+{
+    const QString older = olderVersion(effect.version);
+    if (older.isEmpty() || effect.data.size() < headerSize)
+        return false;
+    effect.version = older;
+    effect.data.replace(89, 6, QByteArray(6, '\0'));
+    putText(effect.data, 89, older, 6);
+    return true;
+}
+
 void PedalInstallation::install(PedalFileSystem &fs, const QVector<Effect> &effects,
                                 const QByteArray &flstFile)
 {

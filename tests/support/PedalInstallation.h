@@ -49,6 +49,12 @@ public:
     static QByteArray header(const QString &name, quint32 index, const QString &version,
                              int size = headerSize);
 
+    // A version that the program reads as older than `version` ("1.20" gives "1.19", "1.00" gives
+    // "0.99"), or empty when none is.
+    static QString olderVersion(const QString &version);
+    // The effect as an older release of it: that version in its list record and in its file's header.
+    static bool makeOlder(Effect &effect);
+
     // FLST_SEQ.ZT2 (given, or built from `effects`), the effects, their companions, BYPASS.ZD2 and the
     // service files.
     static void install(PedalFileSystem &fs, const QVector<Effect> &effects, const QByteArray &flstFile = {});

@@ -34,9 +34,12 @@ private slots:
     void cleanup();
 
 private:
-    // How an effect's card shows its version, brought into view: "update" (an update to be written),
-    // "kept" (an update declined), "current" (none offered) or what else it shows; then its version
-    // text and the version button's tool tip.
+    // The items that show an effect's version and its pending action in the view shown, brought into
+    // sight: a card's version button and action icon, or a table row's version and select cells.
+    QPair<QQuickItem *, QQuickItem *> versionAndAction(const QString &effectName);
+    // How the view shows an effect's version: "update" (an update to be written), "kept" (an update
+    // declined), "current" (none offered) or what else it shows; then its version text and the tool tip
+    // of a card's version button.
     QStringList updateShown(const QString &effectName);
 
     QString m_savedList;
@@ -100,6 +103,12 @@ void TestE2eUserFlows::secondGenerationNormalMode()
     }
     QVERIFY2(older.row >= 0, "no sample effect of the G1 Four has a version to lower");
     const QString newVersion = model()->currentEffectFile(older.row)->version();
+    // The bottom bar's count of the updates a write would make.
+    const auto updatesPending = [this](int count) {
+        return waitFor(
+            [&] { return text(QStringLiteral("pendingText")).contains(QStringLiteral("; update %1,").arg(count)); },
+            3000);
+    };
     const QStringList pedalOptions{QStringLiteral("--sample-effects"), QStringLiteral("12"),
                                    QStringLiteral("--older-version"), older.name};
 
@@ -122,11 +131,11 @@ void TestE2eUserFlows::secondGenerationNormalMode()
         QCOMPARE(updateShown(older.name), QStringList({QStringLiteral("update"), newVersion,
                                                        QStringLiteral("Version: %1, available version: %2")
                                                            .arg(older.version, newVersion)}));
-        QCOMPARE(model()->forUpdateEffectsCountOnline(), 1);
-        click(card(older.name)->findChild<QQuickItem *>(QStringLiteral("versionButton")));
+        QVERIFY2(updatesPending(1), qPrintable(text(QStringLiteral("pendingText"))));
+        click(versionAndAction(older.name).first);
         QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("kept"); }, 3000));
         QCOMPARE(updateShown(older.name).value(1), older.version);
-        QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+        QVERIFY2(updatesPending(0), qPrintable(text(QStringLiteral("pendingText"))));
 
         QVERIFY(waitFor([this] { return cardsSeen().size() >= 4; }));
         QString untick;
@@ -200,11 +209,19 @@ void TestE2eUserFlows::secondGenerationNormalMode()
         QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
         QVERIFY(waitFor([this] { return dialogMessage().isEmpty(); }));
 
-        click(card(older.name)->findChild<QQuickItem *>(QStringLiteral("versionButton")));
+        // This time in the table view.
+        QVERIFY(clickSeen(QStringLiteral("tableViewButton")));
+        QVERIFY(waitFor([this] { return seen(item(QStringLiteral("effectsTable"))); }));
+        QCOMPARE(updateShown(older.name).mid(0, 2), QStringList({QStringLiteral("kept"), older.version}));
+        click(versionAndAction(older.name).first);
         QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("update"); }, 3000));
-        QCOMPARE(model()->forUpdateEffectsCountOnline(), 1);
+        QCOMPARE(updateShown(older.name).value(1), newVersion);
+        QVERIFY2(updatesPending(1), qPrintable(text(QStringLiteral("pendingText"))));
         QVERIFY(writeToPedal());
         QCOMPARE(dialogMessage(), QString());
+        QCOMPARE(updateShown(older.name).mid(0, 2), QStringList({QStringLiteral("current"), newVersion}));
+        QVERIFY(clickSeen(QStringLiteral("groupedViewButton")));
+        QVERIFY(waitFor([this] { return !cardsSeen().isEmpty(); }));
         QCOMPARE(updateShown(older.name),
                  QStringList({QStringLiteral("current"), newVersion, QStringLiteral("Version: %1").arg(newVersion)}));
         QVERIFY(pedal.stop());
@@ -228,20 +245,41 @@ void TestE2eUserFlows::secondGenerationNormalMode()
     QCOMPARE(QString::fromLatin1(newFile.mid(89, 6).constData()), newVersion);
 }
 
-QStringList TestE2eUserFlows::updateShown(const QString &effectName)
+QPair<QQuickItem *, QQuickItem *> TestE2eUserFlows::versionAndAction(const QString &effectName)
 {
-    if (!card(effectName)) {
+    QQuickItem *view = item(QStringLiteral("viewLoader"));
+    const QRectF area = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    const auto cell = [&](const char *column) -> QQuickItem * {
+        for (QQuickItem *candidate : items(QString::fromLatin1(column))) {
+            if (seen(candidate) && cardEffect(candidate, "name") == effectName
+                && area.contains(candidate->mapRectToScene(QRectF(0, 0, candidate->width(), candidate->height()))))
+                return candidate;
+        }
+        return nullptr;
+    };
+    const auto find = [&]() -> QPair<QQuickItem *, QQuickItem *> {
+        if (QQuickItem *shown = card(effectName))
+            return {shown->findChild<QQuickItem *>(QStringLiteral("versionButton")),
+                    shown->findChild<QQuickItem *>(QStringLiteral("actionIcon"))};
+        return {cell("versionCell"), cell("selectCell")};
+    };
+    if (!find().first) {
         scrollEffects(-60);
-        for (int page = 0; page < 40 && !card(effectName); ++page)
+        for (int page = 0; page < 40 && !find().first; ++page)
             scrollEffects(1);
     }
-    QQuickItem *shown = card(effectName);
-    if (!shown)
+    return find();
+}
+
+QStringList TestE2eUserFlows::updateShown(const QString &effectName)
+{
+    const QPair<QQuickItem *, QQuickItem *> shown = versionAndAction(effectName);
+    if (!shown.first || !shown.second)
         return {QStringLiteral("not in sight")};
-    const QString icon = shown->findChild<QQuickItem *>(QStringLiteral("actionIcon"))
-                             ->property("source").toUrl().fileName();
-    QQuickItem *version = shown->findChild<QQuickItem *>(QStringLiteral("versionButton"));
-    const bool struck = version->property("textStrikeout").toBool();
+    QQuickItem *version = shown.first;
+    const QString icon = shown.second->property("source").toUrl().fileName();
+    // A card's button and a table's cell name their strike-out differently.
+    const bool struck = version->property("textStrikeout").toBool() || version->property("strikeout").toBool();
     QString state = QStringLiteral("%1, struck out: %2").arg(icon).arg(struck);
     if (icon == QLatin1String("update_20.png") && !struck)
         state = QStringLiteral("update");

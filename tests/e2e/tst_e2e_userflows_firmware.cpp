@@ -164,6 +164,7 @@ private:
     QByteArray m_before;
     QString m_beforePath;
     QString m_failedPath;
+    bool m_targetChosen = false;
 
     QVector<Shown> m_shown;
     mutable QMutex m_reportsMutex;
@@ -188,8 +189,8 @@ void TestE2eUserFlowsFirmware::initTestCase()
     for (int i = 0; i < m_target.parts.size(); ++i)
         QVERIFY(m_target.parts.at(i).data != m_connected.parts.at(i).data);
 
-    // The pedal's flash before: boot code and whatever lies between the areas (a byte pattern), its own
-    // firmware parts in their areas, and a file system to the end of its flash.
+    // The pedal's flash before: its own firmware parts in their areas, and a byte pattern with no erased
+    // byte everywhere else up to the end of its file system (boot code, file system, what lies between).
     m_before = QByteArray(m_connected.fsOffset + m_connected.fsBytes, Qt::Uninitialized);
     quint32 state = 0x2545F491;
     for (char &byte : m_before) {
@@ -350,6 +351,7 @@ void TestE2eUserFlowsFirmware::normalModeAsksForUpdateMode()
         QCOMPARE(text(QStringLiteral("factoryResetStep1")),
                  QStringLiteral("- while holding the \"Mode switch\" button, turn on the device"));
         QVERIFY(chooseTarget(QLatin1String(targetEntry)));
+        m_targetChosen = true;
 
         QVERIFY(startChange(QLatin1String(targetEntry)));
         QVERIFY(waitFor([this] { return seen(item(QStringLiteral("deviceModeHeading"))); }));
@@ -382,7 +384,12 @@ void TestE2eUserFlowsFirmware::pedalFallsSilentDuringChange()
                             true),
                  QString());
         QVERIFY(openFirmwareFrame());
-        QVERIFY(chooseTarget(QLatin1String(targetEntry)));
+        // The target chosen before the restart that the window asked for is still chosen.
+        if (m_targetChosen)
+            QCOMPARE(item(QStringLiteral("firmwareTargets"))->property("currentText").toString(),
+                     QLatin1String(targetEntry));
+        else
+            QVERIFY(chooseTarget(QLatin1String(targetEntry)));
 
         // The erase reports every second while the pedal works; by the second report the erase command
         // has long been answered.

@@ -9,11 +9,13 @@ ComboBox {
 
     delegate: ItemDelegate {
         id: row
+        objectName: comboBox.objectName + "Row"
         width: comboBox.width
         height: comboBox.height
+        text: comboBox.textRole ? model[comboBox.textRole] : modelData
         readonly property bool lit: row.hovered || (model.isConnected === true)
         contentItem: Text {
-            text: comboBox.textRole ? model[comboBox.textRole] : modelData
+            text: row.text
             color: AppColors.onSurface
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter

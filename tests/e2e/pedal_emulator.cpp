@@ -1,7 +1,7 @@
 // Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
 // so the program's real MIDI layer can find and identify it.
 //
-//   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
+//   kelvara_pedal_emulator MODEL [--update] [--flash-from FILE] [--flash-dump FILE] [--file NAME:BYTES]...
 //                          [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]
 //                          [--file-from NAME=PATH]... [--files-dump FOLDER]
 //
@@ -9,7 +9,9 @@
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
 // before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal, and
 // "reply-fault KIND" its reply fault.
-// With --flash-dump it writes the pedal's whole flash to FILE once its ports are closed. Each --file puts
+// With --flash-from the flash starts with the bytes of FILE from address 0 (what the pedal held before:
+// boot code, firmware, file system), the rest erased. With --flash-dump it writes the pedal's whole flash to
+// FILE once its ports are closed. Each --file puts
 // a file of that many bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system.
 // --active-sensing sends an active-sensing byte every MS milliseconds, as a real pedal does. --reply-fault
 // spoils every reply: "active-sensing" (an active-sensing byte just before it), "active-sensing-run" (a run
@@ -119,7 +121,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n"
+            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-from FILE] [--flash-dump FILE]\n"
+            "                              [--file NAME:BYTES]...\n"
             "                              [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]\n");
         return 2;
     }
@@ -130,6 +133,7 @@ int main(int argc, char **argv)
     }
     bool update = false;
     QString flashDump;
+    QByteArray flashStart;
     QString filesDump;
     QVector<PedalFileSystem::File> files;
     int sensingMs = 0;
@@ -153,6 +157,13 @@ int main(int argc, char **argv)
             update = true;
         } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
             flashDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--flash-from" && i + 1 < argc) {
+            QFile source(QString::fromLocal8Bit(argv[++i]));
+            if (!source.open(QIODevice::ReadOnly) || source.size() > qint64(PedalFlash::defaultSize)) {
+                std::fprintf(stderr, "bad --flash-from argument: %s\n", argv[i]);
+                return 2;
+            }
+            flashStart = source.readAll();
         } else if (std::string(argv[i]) == "--files-from" && i + 1 < argc) {
             filesFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
@@ -190,6 +201,7 @@ int main(int argc, char **argv)
     }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
+    pedal.flash().program(0, flashStart);
     for (const PedalFileSystem::File &file : files)
         pedal.fileSystem().addFile(file.name, file.data);
     if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {

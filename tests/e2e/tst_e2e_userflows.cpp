@@ -260,6 +260,15 @@ void TestE2eUserFlows::deleteAll()
     const PedalFiles files = pedalFiles(dump);
     QCOMPARE(files.flst.error, QString());
     QCOMPARE(files.listed, QStringList());
+
+    // A pedal plugged in next has its effects imported by themselves.
+    {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12")}), QString());
+        QCOMPARE(dialogMessage(), QString());
+        QVERIFY(text(QStringLiteral("selectedLabel")).startsWith(QLatin1String("Selected: 12 of ")));
+        QVERIFY(pedal.stop());
+    }
 }
 
 // The same pedal restarted in its update mode: the list is written through the file-system image, the

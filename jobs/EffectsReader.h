@@ -93,6 +93,9 @@ private:
         QHash<int, InstalledFlstEntry> entryOfRow;
         // File name (as in FLST_SEQ.ZT2) to the row it matched, in the order of matching.
         QVector<QPair<QString, int>> matchedFiles;
+        // Effects the list names whose files the pedal does not hold (an interrupted write leaves them):
+        // the pedal cannot play them, so the check reports each one.
+        QStringList listedWithoutFile;
     };
 
     // The reader's texts, translated in the context "Midi".

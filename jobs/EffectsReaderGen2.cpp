@@ -234,6 +234,7 @@ QString EffectsReader::parseFlst(Gen2Reading &reading, const QByteArray &flst)
         }
         if (!reading.fileList.contains(name)) {
             log(QStringLiteral("WARNING: Installed ZD2 missing from file system: ") + name, false);
+            reading.listedWithoutFile.append(name);
             preserveUnknownFlstRecord(reading.problem, entry);
         } else if (reading.queuedNames.contains(name)) {
             log(QStringLiteral("Duplicate installed ZD2 in FLST_SEQ.ZT2: ") + name);

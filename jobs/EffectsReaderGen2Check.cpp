@@ -72,6 +72,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
         else
             fsNames.insert(upper, i);
     }
+    for (const QString &name : qAsConst(reading.listedWithoutFile))
+        problemLine(QStringLiteral("Installed ZD2 missing from file system: ") + name);
 
     QSet<int> usedCompanions;
     QHash<int, quint32> companionPages;

@@ -178,6 +178,10 @@ public:
     static bool isTemporaryIndex(quint32 index);
     // The name of a 26-byte record: bytes 0-11 up to the first zero byte.
     static QString recordName(const QByteArray &record);
+    // The list file without the installed records whose names are not among the files (compared without
+    // regard to case), and without the sections that leaves empty; the names left out go to `dropped`.
+    static QByteArray flstWithoutAbsentFiles(const QByteArray &flst, const QStringList &files,
+                                             QStringList &dropped);
     int flstSize() const;
     QString bypassName() const;
 
@@ -227,6 +231,8 @@ private:
         bool known = false;
         QStringList written;
         QStringList deleted;
+        // The list file the write put on the pedal, once it is there.
+        QByteArray list;
     };
 
     void writeEffectsNormalMode();
@@ -251,6 +257,9 @@ private:
     void failWrite(QString text, bool pedalChanged);
     // The planned files that are missing and those left over, as the pedal lists them now.
     QString reportPedalState();
+    // After a failure: the list file on the pedal rewritten without the effects whose files are not
+    // there, so that it names nothing the pedal cannot play; empty, or the text of a list lost on the way.
+    QString listOnlyPresentFiles(const QStringList &pedalFiles);
     void writeFileProgressLambda(const QString &fileName, const QString &message, float completion);
     void emitTotal(const QString &top, float topFraction, int count, bool withCount, float bottom);
     const RowSnapshot *rowSnapshot(int row) const;

@@ -52,6 +52,38 @@ QString EffectsWriter::recordName(const QByteArray &record)
     return QString::fromLatin1(end < 0 ? name : name.left(end));
 }
 
+QByteArray EffectsWriter::flstWithoutAbsentFiles(const QByteArray &flst, const QStringList &files,
+                                                 QStringList &dropped)
+{
+    // The service section stays as it is; every type section after it is copied without the records of
+    // absent files, and only when a record is left in it.
+    const int serviceBytes = 3 * recordSize;
+    QByteArray kept = flst.left(serviceBytes);
+    QByteArray section;
+    int recordsInSection = 0;
+    for (int at = serviceBytes; at + recordSize <= flst.size(); at += recordSize) {
+        const QByteArray record = flst.mid(at, recordSize);
+        if (record.startsWith(">>>")) {
+            section = record;
+            recordsInSection = 0;
+        } else if (record.startsWith("<<<")) {
+            if (recordsInSection > 0)
+                kept += section + record;
+            section.clear();
+        } else if (!recordName(record).isEmpty()) {
+            const QString name = recordName(record);
+            if (record[Midi::flstInstalledOffset] == 1 && !files.contains(name, Qt::CaseInsensitive)) {
+                dropped.append(name);
+                continue;
+            }
+            section += record;
+            ++recordsInSection;
+        }
+    }
+    kept.append(QByteArray(flst.size() - kept.size(), '\0'));
+    return kept;
+}
+
 const QString EffectsWriter::flstFileName = QStringLiteral("FLST_SEQ.ZT2");
 
 bool EffectsWriter::isTemporaryIndex(quint32 index)

@@ -1,5 +1,5 @@
 // EffectsWriter: the normal-mode write: replacing FLST_SEQ.ZT2, deleting and uploading effect files, and
-// the report of the pedal's state after a failure.
+// the report of the pedal's state after a failure, with a list that names only the files the pedal holds.
 #include "jobs/EffectsWriter.h"
 
 #include "app/AppGlobalVariables.h"
@@ -124,6 +124,7 @@ void EffectsWriter::writeEffectsNormalMode()
     result = replaceFlst(flst);
     if (result != ok)
         return;
+    m_expectation.list = flst;
 
     int count = 0;
     result = deleteFiles(plan, temporaryFiles, temporaryNamesFound, count);
@@ -355,7 +356,41 @@ QString EffectsWriter::reportPedalState()
             report += QStringLiteral("\n");
         if (!leftOver.isEmpty())
             report += tr("Files left over on the device: %1").arg(leftOver.join(QStringLiteral(", ")));
+        if (!missing.isEmpty()) {
+            const QString lost = listOnlyPresentFiles(files);
+            if (!lost.isEmpty())
+                report += QStringLiteral("\n") + lost;
+        }
     }
     return report + QStringLiteral("\n\n") +
            tr("Read the installed effects again to see what the device holds before writing again.");
+}
+
+QString EffectsWriter::listOnlyPresentFiles(const QStringList &pedalFiles)
+{
+    // The new list went to the pedal before the files it names; those that never arrived would stay in
+    // the pedal's list, which it cannot play.
+    if (m_expectation.list.isEmpty() || !containsName(pedalFiles, flstFileName))
+        return QString();
+    QStringList dropped;
+    const QByteArray repaired = flstWithoutAbsentFiles(m_expectation.list, pedalFiles, dropped);
+    if (dropped.isEmpty())
+        return QString();
+    log(QStringLiteral("Rewriting FLST_SEQ.ZT2 without the effects whose files are missing: ") +
+        dropped.join(QStringLiteral(", ")));
+    QString result = m_midi->deleteFile(flstFileName);
+    if (result != ok) {
+        log(QStringLiteral("FLST_SEQ.ZT2 not rewritten: ") + result);
+        return QString();
+    }
+    result = m_midi->writeFile(flstFileName, repaired);
+    if (result == ok) {
+        log(QStringLiteral("FLST_SEQ.ZT2 rewritten"));
+        return QString();
+    }
+    log(QStringLiteral("FLST_SEQ.ZT2 not rewritten: ") + result);
+    const QString restored = m_midi->writeFile(flstFileName, m_expectation.list);
+    if (restored == ok)
+        return QString();
+    return tr("Could not restore FLST_SEQ.ZT2: %1").arg(restored);
 }

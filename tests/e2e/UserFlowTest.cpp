@@ -249,6 +249,12 @@ QStringList UserFlowTest::checkedInDeviceNames()
 QString UserFlowTest::startPedal(PedalEmulatorProcess &pedal, const QString &modelName,
                                      const QStringList &options, bool updateMode)
 {
+    // As a user does, the next pedal goes in once the window has seen the last one leave: the device search
+    // counts the pedals of each model once a second and a half, so a pedal that leaves and comes back
+    // between two counts is never seen to change.
+    if (!waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); },
+                 20000))
+        return QStringLiteral("the window still shows the last pedal as connected");
     const QString error = pedal.start(modelName, updateMode, options);
     if (!error.isEmpty())
         return error;

@@ -323,8 +323,9 @@ void TestE2eUserFlows::saveChangeOpen()
     QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  my effects"));
 }
 
-// A pedal that stops answering during the write: the user is told why, and a new read shows what the
-// pedal holds now.
+// A pedal that stops answering during the write: the user is told why, a new read shows what the pedal
+// holds now, and writing the effects that did not arrive once more leaves a pedal whose list names exactly
+// its files.
 void TestE2eUserFlows::failureDuringWrite()
 {
     const QString dump = m_work.filePath(QStringLiteral("failed-dump"));
@@ -369,23 +370,39 @@ void TestE2eUserFlows::failureDuringWrite()
         QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
         QVERIFY(waitForJobsToEnd());
 
-        // Plugged in again: a new read shows what the pedal holds now.
+        // Plugged in again: a new read shows what the pedal holds now, and says that its file system needs a
+        // check, since its list names effects whose files never arrived.
         QVERIFY(pedal.command("unmute"));
         QVERIFY(importFromPedal());
         QCOMPARE(dialogMessage(), QString());
+        QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
         const QStringList shown = checkedInDeviceNames();
+        QStringList missing;
+        for (const QString &name : tick) {
+            if (!card(name)->property("isChecked").toBool())
+                missing.append(name);
+        }
+        QVERIFY(!missing.isEmpty());
+
+        // The user ticks again the effects that did not arrive and writes once more: the write succeeds and
+        // the pedal's list then names exactly the effects whose files it holds, those among them.
+        for (const QString &name : missing)
+            click(card(name)->findChild<QQuickItem *>(QStringLiteral("cardArea")));
+        const QStringList composed = checkedInDeviceNames();
+        QCOMPARE(composed.size(), shown.size() + missing.size());
+        QVERIFY(writeToPedal());
+        QCOMPARE(dialogMessage(), QString());
         QVERIFY(pedal.stop());
         const PedalFiles files = pedalFiles(dump);
         QCOMPARE(files.flst.error, QString());
-        // The effects whose files the pedal holds (its list may name more, written before the upload
-        // stopped).
         QStringList held;
         for (const QString &name : files.names) {
             if (name.endsWith(QLatin1String(".ZD2")) && name != QLatin1String("BYPASS.ZD2"))
                 held.append(name);
         }
         held.sort();
-        QCOMPARE(shown, held);
+        QCOMPARE(files.listed, held);
+        QCOMPARE(held, composed);
     }
 }
 
@@ -416,6 +433,15 @@ void TestE2eUserFlows::deleteAll()
     const PedalFiles files = pedalFiles(dump);
     QCOMPARE(files.flst.error, QString());
     QCOMPARE(files.listed, QStringList());
+
+    // A pedal plugged in next has its effects imported by themselves.
+    {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12")}), QString());
+        QCOMPARE(dialogMessage(), QString());
+        QVERIFY(text(QStringLiteral("selectedLabel")).startsWith(QLatin1String("Selected: 12 of ")));
+        QVERIFY(pedal.stop());
+    }
 }
 
 // The same pedal restarted in its update mode: the list is written through the file-system image, the

@@ -481,24 +481,32 @@ void TestEffectsReaderGen2::problemLines_data()
     QTest::addColumn<bool>("ownZic");
     QTest::addColumn<int>("zirBytes");
     QTest::addColumn<QStringList>("lines");
+    // A name the effect list holds in the effect's section while the pedal has no such file.
+    QTest::addColumn<QString>("listedOnly");
 
     QTest::newRow("service files on a model without icons")
-        << int(DeviceManager::G1_Four) << "BPM_MDL.ZIC" << false << 0 << QStringList();
+        << int(DeviceManager::G1_Four) << "BPM_MDL.ZIC" << false << 0 << QStringList() << QString();
     QTest::newRow("an effect's icon on a model without icons")
         << int(DeviceManager::G1_Four) << "" << true << 0
         << QStringList{"ZIC file found on device without ZIC support: %1.ZIC",
-                       "Unexpected ZIC file found: %1.ZIC",
-                       "Companion file with unknown association: %1.ZIC"};
-    QTest::newRow("MS Plus effect without its icon") << int(DeviceManager::MS_50G_Plus) << "" << false << 0
-                                                     << QStringList{"Required ZIC file not found: %1.ZIC"};
+                       "Unexpected ZIC file found: %1.ZIC", "Companion file with unknown association: %1.ZIC"}
+        << QString();
+    QTest::newRow("MS Plus effect without its icon")
+        << int(DeviceManager::MS_50G_Plus) << "" << false << 0
+        << QStringList{"Required ZIC file not found: %1.ZIC"} << QString();
     QTest::newRow("impulse response")
-        << int(DeviceManager::G1_Four) << "" << false << 3 * pageBytes << QStringList();
+        << int(DeviceManager::G1_Four) << "" << false << 3 * pageBytes << QStringList() << QString();
     QTest::newRow("ZD2 the list does not name")
         << int(DeviceManager::G1_Four) << "STRAY.ZD2" << false << 0
-        << QStringList{"ZD2 file in file system is absent from installed FLST entries: STRAY.ZD2"};
+        << QStringList{"ZD2 file in file system is absent from installed FLST entries: STRAY.ZD2"}
+        << QString();
     QTest::newRow("companion of no effect")
         << int(DeviceManager::G1_Four) << "ORPHAN.ZIR" << false << 0
-        << QStringList{"Companion file with unknown association: ORPHAN.ZIR"};
+        << QStringList{"Companion file with unknown association: ORPHAN.ZIR"} << QString();
+    // An upload that never arrived: the list names the effect, the pedal cannot play it.
+    QTest::newRow("listed effect without its file")
+        << int(DeviceManager::G1_Four) << "" << false << 0
+        << QStringList{"Installed ZD2 missing from file system: NEVER.ZD2"} << "NEVER.ZD2";
 }
 
 void TestEffectsReaderGen2::problemLines()
@@ -508,12 +516,19 @@ void TestEffectsReaderGen2::problemLines()
     QFETCH(bool, ownZic);
     QFETCH(int, zirBytes);
     QFETCH(QStringList, lines);
+    QFETCH(QString, listedOnly);
     Gen2Bench bench(DeviceManager::DeviceNumber(device), 1);
     PedalInstallation::Effect &effect = bench.effects[0];
     if (ownZic)
         effect.zic = PedalFileSystem::pattern(2 * pageBytes);
     effect.zir = zirBytes ? PedalFileSystem::pattern(zirBytes) : QByteArray();
-    bench.install();
+    QVector<QByteArray> records = PedalInstallation::records(bench.effects);
+    if (!listedOnly.isEmpty()) {
+        const QByteArray own = PedalInstallation::record(effect.fileName, effect.version, 1, effect.index);
+        records.insert(records.indexOf(own) + 1,
+                       PedalInstallation::record(listedOnly, effect.version, 1, 0x0ABC0001));
+    }
+    bench.install(PedalInstallation::flst(records));
     if (!extraFile.isEmpty())
         bench.pedal.fileSystem().addFile(extraFile, PedalFileSystem::pattern(100));
     const QString base = effect.fileName.section(QLatin1Char('.'), 0, 0);

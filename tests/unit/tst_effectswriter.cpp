@@ -135,6 +135,8 @@ private slots:
     void failureAtEachPedalStep();
     void failedListWriteIsUndone_data();
     void failedListWriteIsUndone();
+    void listAfterAFailedUpload_data();
+    void listAfterAFailedUpload();
     void fullPedal();
     void absentCompanionIsSkipped();
     void progress();
@@ -585,9 +587,18 @@ void EffectsWriterTest::failureAtEachPedalStep()
         QVERIFY2(!names.contains(name), qPrintable(name));
     for (const QString &name : qAsConst(leftOver))
         QVERIFY2(names.contains(name), qPrintable(name));
-    // The list file on the pedal is always a well-formed list.
-    if (names.contains(QStringLiteral("FLST_SEQ.ZT2")))
-        QCOMPARE(scene.f.pedalFlst().error, QString());
+    // The list file on the pedal is always a well-formed list, and names no effect whose file the pedal
+    // lacks: it cannot play one.
+    if (names.contains(QStringLiteral("FLST_SEQ.ZT2"))) {
+        const FlstSeqFile::Parsed flst = scene.f.pedalFlst();
+        QCOMPARE(flst.error, QString());
+        for (const FlstSeqFile::Section &section : flst.sections) {
+            for (const FlstSeqFile::Record &record : section.records) {
+                if (section.group != 0)
+                    QVERIFY2(names.contains(record.name), qPrintable(record.name));
+            }
+        }
+    }
     // Rows finished before the failure show as done.
     if (!names.contains(QStringLiteral("GONE.ZD2")))
         QCOMPARE(scene.f.model.effect(2)->fileNameInDevice(), QString());
@@ -624,6 +635,56 @@ void EffectsWriterTest::failedListWriteIsUndone()
     if (refusals == 1)
         QCOMPARE(scene.f.pedalFile(QStringLiteral("FLST_SEQ.ZT2")), oldList);
     QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
+}
+
+// The pedal refuses the upload of NEW.ZD2 but still answers: the list written before the uploads is
+// rewritten without NEW.ZD2. Should that rewrite be refused, the list written before is put back, and only
+// a list lost altogether is worth a line of the report.
+void EffectsWriterTest::listAfterAFailedUpload_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<bool>("namesNew");
+    QTest::addColumn<QString>("lost");
+    QTest::newRow("rewritten") << 1 << false << QString();
+    QTest::newRow("rewrite refused, list put back") << 2 << true << QString();
+    QTest::newRow("rewrite and putting back refused")
+        << 3 << false
+        << "\nCould not restore FLST_SEQ.ZT2: Error writing file FLST_SEQ.ZT2: invalid file name or file "
+           "already "
+           "exists";
+}
+
+void EffectsWriterTest::listAfterAFailedUpload()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, namesNew);
+    QFETCH(QString, lost);
+    Scene scene;
+    // Write-opens: 1 the list, 2 UPD.ZD2, 3 NEW.ZD2, then 4 the rewritten list and 5 the list put back.
+    for (int i = 0; i < refusals; ++i)
+        scene.f.pedal.fileSystem().refuse(Command::OpenWrite, 3 + i);
+    const QString result = scene.f.write();
+    QString expected = report({"NEW.ZD2"}, {});
+    expected.insert(expected.indexOf(QStringLiteral("\n\nRead")), lost);
+    QCOMPARE(result, QStringLiteral("Error writing file NEW.ZD2: invalid file name or file already exists") +
+                         expected);
+    QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
+    const QStringList names = scene.f.pedalNames();
+    QCOMPARE(names.contains(QStringLiteral("FLST_SEQ.ZT2")), lost.isEmpty());
+    if (!lost.isEmpty())
+        return;
+    const FlstSeqFile::Parsed flst = scene.f.pedalFlst();
+    QCOMPARE(flst.error, QString());
+    QStringList listed;
+    for (const FlstSeqFile::Section &section : flst.sections) {
+        for (const FlstSeqFile::Record &record : section.records)
+            listed.append(record.name);
+    }
+    QCOMPARE(listed.contains(QStringLiteral("NEW.ZD2")), namesNew);
+    // The rest of the list stays: the kept, the updated and the foreign effect.
+    for (const char *name : {"KEEP.ZD2", "UPD.ZD2", "FOREIGN.ZD2"})
+        QVERIFY2(listed.contains(QLatin1String(name)), name);
+    QVERIFY(!scene.f.pedal.isPcMode());
 }
 
 void EffectsWriterTest::fullPedal()
@@ -725,7 +786,8 @@ void EffectsWriterTest::pcModeOffFailureAtTheEnd()
     scene.f.pedal.disconnectAfter(messages - 1);
     QCOMPARE(scene.f.write(), QStringLiteral("Device response timed out"));
     // Every file was written: the pedal holds the list, and nothing asks for an integrity check.
-    QCOMPARE(scene.f.pedalNames(), (QStringList{"FLST_SEQ.ZT2", "FOREIGN.ZD2", "KEEP.ZD2", "NEW.ZD2", "UPD.ZD2"}));
+    QCOMPARE(scene.f.pedalNames(),
+             (QStringList{"FLST_SEQ.ZT2", "FOREIGN.ZD2", "KEEP.ZD2", "NEW.ZD2", "UPD.ZD2"}));
     QVERIFY(!AppGlobalVariables::instance()->fsIntegrityCheckRequired());
     QVERIFY(!scene.f.outcome.pedalChanged);
 }

@@ -373,6 +373,18 @@ Item {
                 tryVerify(function() { return ThreadManager.jobCalls("readInstalledEffects").length === 1 })
             }
             verifySearchPairs()
+
+            // The pedal plugged in next is imported by itself, after the save question when one comes.
+            var imports = ThreadManager.jobCalls("readInstalledEffects").length
+            AppDialog.answer(AppDialog.Answer.Ok)
+            AppGlobalVariables.effectListEditedGen2 = true
+            AppGlobalVariables.isDeviceConnected = false
+            AppGlobalVariables.isDeviceConnected = true
+            tryVerify(function() { return AppDialog.visible })
+            verify(AppDialog.last().message.indexOf("Save the effect list before importing installed effects?") === 0)
+            AppDialog.answer(AppDialog.Answer.DontSave)
+            compare(ThreadManager.jobCalls("readInstalledEffects").length, imports + 1)
+            verifySearchPairs()
         }
 
         function test_deleteAllCancelledOrOtherwiseAnswered() {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -365,6 +366,7 @@ enum class Outcome
     OwnFile,    // saved with the edit to the list's own file
     Autosave,   // saved with the edit to autosave_gen<N>.kva in the program's documents folder
     ChosenFile, // saved with the edit to the file the user named in the save-as dialog
+    SaveFailed, // not saved: a folder stands where autosave_gen<N>.kva would be written
 };
 Q_DECLARE_METATYPE(Outcome)
 
@@ -483,6 +485,12 @@ QString question(const QString &fileName, int generation)
         .arg(generation);
 }
 
+// The message a failed save at quitting shows.
+QString saveError(const QString &text)
+{
+    return QStringLiteral("Error | %1\\n\\nClose the program? | Yes,No").arg(text);
+}
+
 QString reportValue(const QStringList &lines, const QString &key)
 {
     for (const QString &line : lines) {
@@ -515,6 +523,7 @@ void TestE2eUserFlowsQuit::quitWithEditedLists_data()
     const QString untitled = QStringLiteral("untitled.kva");
     const QString ownFile1 = QStringLiteral("list gen1.kva");
     const QString ownFile2 = QStringLiteral("list gen2.kva");
+    const QString notWritten = QStringLiteral("Error: file not open or not created");
 
     QTest::newRow("autosave, picked in the settings frame")
         << autosave << true << QList<int>{2}
@@ -527,6 +536,12 @@ void TestE2eUserFlowsQuit::quitWithEditedLists_data()
     QTest::newRow("autosave, by the quit command")
         << autosave << false << QList<int>{1} << (QStringList(editBoth) << quitCommand) << QStringList()
         << Outcome::OwnFile << Outcome::Autosave;
+    QTest::newRow("autosave fails: No keeps the program, Yes quits without the list")
+        << autosave << false << QList<int>{}
+        << QStringList{QStringLiteral("edit:1"),  QStringLiteral("close"), QStringLiteral("No"),
+                       QStringLiteral("running"), QStringLiteral("close"), QStringLiteral("Yes")}
+        << QStringList{saveError(notWritten), saveError(notWritten)} << Outcome::SaveFailed
+        << Outcome::NotSaved;
     QTest::newRow("ask: Save, a name for the untitled list")
         << ask << false << QList<int>{2}
         << (QStringList(editBoth) << QStringLiteral("close") << QStringLiteral("Save")
@@ -603,6 +618,10 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
                            QUrl::fromLocalFile(list.fileName()).toString());
         }
     }
+    for (int generation : {1, 2}) {
+        if ((generation == 1 ? gen1 : gen2) == Outcome::SaveFailed)
+            QVERIFY(QDir().mkpath(autosavePath(folder, generation)));
+    }
 
     const ChildRun run = runChild(folder, script);
     const QString output = QStringLiteral("the program's run:\n") + run.output;
@@ -617,7 +636,8 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
     if (inFrame)
         QCOMPARE(reportValue(run.lines, QStringLiteral("setting shown")), setting);
 
-    // What the user was asked: the question for each edited list, with its three answers.
+    // What the user was asked: the question for each edited list with its three answers, or why a list
+    // could not be saved.
     QStringList asked;
     for (const QString &line : run.lines) {
         if (line.startsWith(QLatin1String("question: ")))
@@ -629,7 +649,8 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
     QCOMPARE(reportValue(run.lines, QStringLiteral("file dialog")),
              savedAs || cancelledDialog ? QStringLiteral("Save as") : QString());
 
-    // After Cancel the program runs on with the window and every edit as they were.
+    // After Cancel (or No to closing without a list saved) the program runs on with the window and every
+    // edit as they were.
     if (script.contains(QStringLiteral("running"))) {
         QCOMPARE(reportValue(run.lines, QStringLiteral("running")),
                  QStringLiteral("quit not requested, window shown, dialog none"));
@@ -640,9 +661,10 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
             const Outcome outcome = generation == 1 ? gen1 : gen2;
             const QString ticked = reportValue(run.lines, QStringLiteral("ticked %1").arg(generation));
             const QString kept = reportValue(run.lines, QStringLiteral("kept %1").arg(generation));
-            // A list saved before the cancel is no longer edited; the other one still is.
-            QVERIFY2(kept.startsWith(outcome == Outcome::NotSaved ? QLatin1String("edited true")
-                                                                  : QLatin1String("edited false")),
+            // A list saved before the cancel is no longer edited; an edited one not saved still is.
+            const bool unsaved =
+                !ticked.isEmpty() && (outcome == Outcome::NotSaved || outcome == Outcome::SaveFailed);
+            QVERIFY2(kept.startsWith(unsaved ? QLatin1String("edited true") : QLatin1String("edited false")),
                      qPrintable(kept));
             QVERIFY2(kept.section(QLatin1String("ticked "), 1).split(QLatin1Char(',')).contains(ticked),
                      qPrintable(kept));
@@ -662,7 +684,7 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
                               : outcome == Outcome::Autosave   ? autosavePath(folder, generation)
                               : outcome == Outcome::ChosenFile ? chosenPath(folder, generation)
                                                                : QString();
-        QVERIFY2(edited || outcome == Outcome::NotSaved, "a list that was not edited is not saved");
+        QVERIFY2(edited || outcome == Outcome::NotSaved, "only an edited list is saved");
         if (!saved.isEmpty()) {
             QCOMPARE(markedIn(saved), QStringList{ticked});
             // The next start opens the saved list.
@@ -671,7 +693,9 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
         }
         if (saved != own && withFile.contains(generation))
             QCOMPARE(readLocal(own), before[generation]);
-        if (saved != autosavePath(folder, generation))
+        if (outcome == Outcome::SaveFailed)
+            QVERIFY(QFileInfo(autosavePath(folder, generation)).isDir());
+        else if (saved != autosavePath(folder, generation))
             QVERIFY(!QFile::exists(autosavePath(folder, generation)));
         if (saved != chosenPath(folder, generation))
             QVERIFY(!QFile::exists(chosenPath(folder, generation)));

@@ -924,7 +924,8 @@ QString EffectManager::checkFolderExist(const QString &filePath) const
     }
     const QString documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Kelvara");
-    QDir().mkdir(documents);
+    // A home without a documents folder yet gets both: the autosave files are written there.
+    QDir().mkpath(documents);
     return QUrl::fromLocalFile(documents).toString();
 }
 

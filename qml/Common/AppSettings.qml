@@ -188,10 +188,24 @@ Item {
         setIfDifferent(effectsFrameSettings, "effectIconContrast", [0, 1, 2].indexOf(contrast) >= 0 ? contrast : 1)
     }
 
+    // A settings element loads its keys in order and, at the first key missing from the store, takes the
+    // values of all its properties to write back; keys it had not loaded yet would then be written back
+    // with their defaults, and a stored choice would be lost at the next start. Once every group has
+    // loaded and been corrected, a change signal of one of its properties (its value stays) makes each
+    // take the values to write back again.
+    function keepLoadedValues() {
+        mainSettings.skipUpdateBuildNumberChanged()
+        effectFileSaveSettings.saveEffectListFileAtExitProgramChanged()
+        windowSettings.windowStateChanged()
+        effectsFrameSettings.showEffectIndexChanged()
+        experimentalSettings.lastUsedFsBinFolderChanged()
+    }
+
     Component.onCompleted: {
         checkMain()
         checkEffectFileSave()
         checkWindow()
         checkEffectsFrame()
+        keepLoadedValues()
     }
 }

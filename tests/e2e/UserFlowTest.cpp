@@ -154,6 +154,12 @@ bool UserFlowTest::clickSeen(const QString &name)
             return seen(target) && target->isEnabled() && popupsSettled();
         }))
         return false;
+    clickAtRest(target);
+    return true;
+}
+
+void UserFlowTest::clickAtRest(QQuickItem *target)
+{
     // Layouts place what has just been shown on the next frame: click where it has come to rest.
     QPointF before;
     QPointF now = target->mapToScene(QPointF(0, 0));
@@ -163,7 +169,6 @@ bool UserFlowTest::clickSeen(const QString &name)
         now = target->mapToScene(QPointF(0, 0));
     }
     click(target);
-    return true;
 }
 
 QList<QQuickItem *> UserFlowTest::cardsSeen() const

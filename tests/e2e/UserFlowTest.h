@@ -62,6 +62,8 @@ protected:
     QQuickItem *item(const QString &name) const; // the one seen, else the first
     QString text(const QString &name) const;
     void click(QQuickItem *item);
+    // Clicks the item once it has stopped moving.
+    void clickAtRest(QQuickItem *item);
     // Turns the mouse wheel over the effects view by that many notches (positive: down).
     void scrollEffects(int notches);
     bool clickSeen(const QString &name);

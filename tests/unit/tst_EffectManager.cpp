@@ -656,6 +656,17 @@ void tst_EffectManager::checkFolderExist()
         m_manager->checkFolderExist(QUrl::fromLocalFile(folder + QStringLiteral("/gone/x.kva")).toString()),
         documentsUrl);
     QCOMPARE(m_manager->checkFolderExist(QStringLiteral("https://kelvara.example/lists/")), documentsUrl);
+
+    // A home that has no documents folder yet: the program's folder is made with it.
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString fresh = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString made = m_manager->checkFolderExist(QString());
+    qputenv("HOME", realHome);
+    QVERIFY2(fresh.startsWith(home.path()), qPrintable(fresh));
+    QCOMPARE(made, QUrl::fromLocalFile(fresh + QStringLiteral("/Kelvara")).toString());
+    QVERIFY(QFileInfo(fresh + QStringLiteral("/Kelvara")).isDir());
 }
 
 QTEST_MAIN(tst_EffectManager)

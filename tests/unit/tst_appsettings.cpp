@@ -125,6 +125,15 @@ void TestAppSettings::loadChecks_data()
         1);
     row("new store, index 2", QVariantMap{{"main/translatorIndex", 2}, {"main/translatorVersion", 1}},
         "translatorIndex", "main/translatorIndex", 2);
+    // A stored value is kept in a store that lacks other keys of its group, whatever their order.
+    row("at exit 0, alone in its group", {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 0}},
+        "saveEffectListFileAtExitProgram", "effectFileSaveSettings/saveEffectListFileAtExitProgram", 0);
+    row("at exit 2, alone in its group", {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 2}},
+        "saveEffectListFileAtExitProgram", "effectFileSaveSettings/saveEffectListFileAtExitProgram", 2);
+    row("window height, alone in its group", {{"window/windowHeight", 700}}, "windowHeight",
+        "window/windowHeight", 700);
+    row("fw folder, alone in its group", {{"Experimental/lastUsedFwBinFolder", "file:///tmp/fw"}},
+        "lastUsedFwBinFolder", "Experimental/lastUsedFwBinFolder", QStringLiteral("file:///tmp/fw"));
     // Renamed keys carry their value over.
     row("older last device key", {{"main/lastActiveEffect", 4}}, "lastSelectedDevice",
         "main/lastActiveDevice", 4);

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/QuitRequestGuard.h"
 
 #include "app/AppGlobalVariables.h"
 #include "app/Logger.h"
@@ -174,6 +175,8 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
         QObject::connect(&app, &QCoreApplication::aboutToQuit, ThreadManager::instance(),
                          &ThreadManager::stopDeviceSearch);
     }
+
+    app.installEventFilter(new QuitRequestGuard(&app));
 
     // Connected after the device-search hook, so the search has stopped before the footer is written.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, Logger::instance(), &Logger::closeLog);

@@ -41,6 +41,8 @@ QString modelOf(int generation)
 // The quit command of the macOS build (its application menu's Quit, Cmd+Q): the system asks the
 // application, there a QGuiApplication, to quit.
 const QString quitCommand = QStringLiteral("quit");
+// The same request where the program runs on a QApplication (Linux, Windows): a session that ends.
+const QString systemQuit = QStringLiteral("system-quit");
 
 } // namespace
 
@@ -48,7 +50,7 @@ const QString quitCommand = QStringLiteral("quit");
 // The child: the program, and a user who works through a script of steps.
 //   setting:TEXT   picks TEXT in the settings frame's "Effect list changes:" box
 //   edit:G         picks generation G's model in the device box and ticks one more effect
-//   close          closes the window; quit: the quit command
+//   close          closes the window; quit: the quit command; system-quit: the same on a QApplication
 //   Save, DontSave, Cancel, Escape   answers the save question
 //   name:PATH      types PATH into the save-as dialog; cancelDialog: leaves the dialog with Escape
 //   running        waits a second and reports that the program still runs, with its lists
@@ -118,7 +120,7 @@ private:
             return chooseSetting(step.mid(8));
         if (step.startsWith(QLatin1String("edit:")))
             return edit(step.mid(5).toInt());
-        if (step == QLatin1String("close") || step == quitCommand)
+        if (step == QLatin1String("close") || step == quitCommand || step == systemQuit)
             return quit(step);
         if (step.startsWith(QLatin1String("name:")))
             return typeFileName(step.mid(5));
@@ -228,7 +230,7 @@ private:
     QString quit(const QString &how)
     {
         report(QStringLiteral("act: ") + how);
-        if (how == quitCommand) {
+        if (how == quitCommand || how == systemQuit) {
             QEvent quitEvent(QEvent::Quit);
             QCoreApplication::sendEvent(qApp, &quitEvent);
         } else {
@@ -575,6 +577,12 @@ void TestE2eUserFlowsQuit::quitWithEditedLists_data()
         << (QStringList(editBoth) << quitCommand << QStringLiteral("Escape") << QStringLiteral("running")
                                   << quitCommand << QStringLiteral("DontSave") << QStringLiteral("DontSave"))
         << QStringList{question(untitled, 1), question(untitled, 1), question(untitled, 2)}
+        << Outcome::NotSaved << Outcome::NotSaved;
+    QTest::newRow("ask: the system's quit request on a QApplication: Cancel, then Don't save")
+        << ask << false << QList<int>{1, 2}
+        << (QStringList(editBoth) << systemQuit << QStringLiteral("Cancel") << QStringLiteral("running")
+                                  << systemQuit << QStringLiteral("DontSave") << QStringLiteral("DontSave"))
+        << QStringList{question(ownFile1, 1), question(ownFile1, 1), question(ownFile2, 2)}
         << Outcome::NotSaved << Outcome::NotSaved;
     QTest::newRow("don't save, picked in the settings frame")
         << dontSave << true << QList<int>{1, 2}

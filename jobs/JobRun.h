@@ -56,35 +56,56 @@ public:
     // "Timeout expired", translated in the context "ThreadManager".
     static QString timeoutText();
 
+    // What a wait for one reply can be told beyond the reply signal.
+    struct ReplyHooks
+    {
+        // Whether the reply arriving now answers this request; one that does not (the late answer of an
+        // earlier request that timed out) is left alone. Unset: every reply does.
+        std::function<bool()> isOwnReply;
+        // Connects the progress reports that keep this request alive to `restart`, which restarts the
+        // watchdog, and returns that connection; the wait drops it when it ends. Unset: only the reply counts.
+        std::function<QMetaObject::Connection(const std::function<void()> &restart)> restartOn;
+    };
+
     // One request to a worker whose thread stays (the console's): `request` sends it, then the caller
-    // waits in a local event loop for the first report of `signal`, whose argument becomes `result`, or
-    // for `intervalMs` without it. False, with `result` untouched, when the time ran out; a report that
-    // comes later changes nothing the caller sees.
+    // waits in a local event loop for the first own report of `signal`, whose argument becomes `result`,
+    // or for `intervalMs` without it or without progress. False, with `result` untouched, when the time
+    // ran out; a report that comes later changes nothing the caller sees.
     template <typename Sender, typename Signal, typename Result>
     static bool waitForReply(QObject *context, Sender *sender, Signal signal, Result &result, int intervalMs,
-                             const std::function<void()> &request)
+                             const std::function<void()> &request, const ReplyHooks &hooks = {})
     {
-        // The reply handler runs in the GUI thread, but its last copy can be released in the worker's
-        // thread (a report in flight while the caller disconnects), so the state it shares holds no
+        // The handlers run in the GUI thread, but their last copies can be released in the worker's
+        // thread (a report in flight while the caller disconnects), so the state they share holds no
         // objects of the GUI thread: the loop and the watchdog stay on this stack.
         struct Wait
         {
             Result result;
             bool answered = false;
             QEventLoop *loop = nullptr;
+            QTimer *watchdog = nullptr;
         };
         const std::shared_ptr<Wait> wait = std::make_shared<Wait>();
         QEventLoop loop;
         QTimer watchdog;
         wait->loop = &loop;
+        wait->watchdog = &watchdog;
+        const std::function<bool()> isOwnReply = hooks.isOwnReply;
         const QMetaObject::Connection reply =
-            QObject::connect(sender, signal, context, [wait](const Result &answer) {
-                if (wait->answered || !wait->loop)
+            QObject::connect(sender, signal, context, [wait, isOwnReply](const Result &answer) {
+                if (wait->answered || !wait->loop || (isOwnReply && !isOwnReply()))
                     return;
                 wait->answered = true;
                 wait->result = answer;
                 wait->loop->quit();
             });
+        QMetaObject::Connection progress;
+        if (hooks.restartOn) {
+            progress = hooks.restartOn([wait, intervalMs] {
+                if (!wait->answered && wait->watchdog)
+                    wait->watchdog->start(intervalMs);
+            });
+        }
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
         request();
@@ -92,8 +113,10 @@ public:
         if (!wait->answered)
             loop.exec();
         QObject::disconnect(reply);
+        QObject::disconnect(progress);
         // Whatever comes after this is too late.
         wait->loop = nullptr;
+        wait->watchdog = nullptr;
         const bool answered = wait->answered;
         wait->answered = true;
         if (answered)

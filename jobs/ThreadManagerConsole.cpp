@@ -4,11 +4,7 @@
 #include "jobs/Experimental.h"
 #include "jobs/JobRun.h"
 
-#include <QEventLoop>
 #include <QStringList>
-#include <QTimer>
-
-#include <memory>
 
 // The raw file-system console: one Experimental worker whose thread lives from the open call to the close
 // call and holds the pedal meanwhile. Each call sends one request and waits in a local loop for that
@@ -46,58 +42,23 @@ Value ThreadManager::waitConsoleAnswer(Signal completion, int intervalMs, Value 
                                        const std::function<void(Value &)> &onTimeout,
                                        const std::function<void()> &send)
 {
-    // The handlers of the console's reports run in the GUI thread, but their last copies can be released
-    // in the console's thread (a report in flight while this wait disconnects), so the state they share
-    // holds no objects of the GUI thread: the loop and the watchdog stay on this stack.
-    struct State
-    {
-        Value value;
-        bool done = false;
-        QEventLoop *loop = nullptr;
-        QTimer *watchdog = nullptr;
-    };
-    const auto state = std::make_shared<State>();
-    QEventLoop loop;
-    QTimer watchdog;
-    state->value = preset;
-    state->loop = &loop;
-    state->watchdog = &watchdog;
-    watchdog.setSingleShot(true);
-    const int interval = watchdogInterval(intervalMs);
     const quint64 serial = ++m_consoleSent;
     const quint64 &answered = m_consoleAnswered;
+    JobRun::ReplyHooks hooks;
     // The answer counter runs first (it was connected first): the answer is this request's only when it
     // is the serial-th one.
-    const QMetaObject::Connection answer =
-        connect(m_experimental, completion, this, [state, serial, &answered](const Value &value) {
-            if (state->done || !state->loop || answered != serial)
-                return;
-            state->done = true;
-            state->value = value;
-            state->loop->quit();
-        });
+    hooks.isOwnReply = [serial, &answered] { return answered == serial; };
     // Progress of this request, not of an earlier one still running, keeps its watchdog from firing.
-    const QMetaObject::Connection progress =
-        connect(m_experimental, &Experimental::requestProgress, this, [state, serial, &answered, interval] {
-            if (!state->done && state->watchdog && answered + 1 == serial)
-                state->watchdog->start(interval);
+    hooks.restartOn = [this, serial, &answered](const std::function<void()> &restart) {
+        return connect(m_experimental, &Experimental::requestProgress, this, [restart, serial, &answered] {
+            if (answered + 1 == serial)
+                restart();
         });
-    connect(&watchdog, &QTimer::timeout, &loop, [&] {
-        if (state->done)
-            return;
-        state->done = true;
-        onTimeout(state->value);
-        loop.quit();
-    });
-    send();
-    watchdog.start(interval);
-    loop.exec();
-    disconnect(answer);
-    disconnect(progress);
-    state->done = true;
-    state->loop = nullptr;
-    state->watchdog = nullptr;
-    return state->value;
+    };
+    Value value = preset;
+    if (!JobRun::waitForReply(this, m_experimental, completion, value, watchdogInterval(intervalMs), send, hooks))
+        onTimeout(value);
+    return value;
 }
 
 QString ThreadManager::checkExperimental() const

@@ -48,7 +48,8 @@ Item {
             readonly property real gridHeight: rows * view.cellHeight + Math.max(0, rows - 1) * 12 + 12 + 1
             width: list.width - 22
             visible: cardCount > 0
-            height: visible ? band.height + 12 + gridHeight + 36 : 0
+            // The 36 pixels hold the 12 between the band and the grid and the 24 before the next section.
+            height: visible ? band.height + gridHeight + 36 : 0
 
             Connections {
                 target: section.effects
@@ -60,6 +61,7 @@ Item {
 
             Rectangle {
                 id: band
+                objectName: "typeBand"
                 width: parent.width
                 height: title.height + 12
                 color: AppColors.surface
@@ -113,6 +115,7 @@ Item {
             // does not hold up the frame that shows the change.
             Loader {
                 id: gridLoader
+                objectName: "typeGrid"
                 anchors.top: band.bottom
                 anchors.topMargin: 12
                 width: parent.width

@@ -119,20 +119,26 @@ ToolBar {
             verticalLineVAlign: Qt.AlignRight
         }
 
+        // The shown frame's tool bar gives up its last 100 pixels before the connection label starts to
+        // wrap: the stack asks for no more than that, and takes whatever room is left over.
         StackLayout {
             id: frameToolBars
             objectName: "frameToolBars"
             clip: true
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.minimumWidth: Math.max(0, implicitWidth - 100)
+            Layout.minimumWidth: Math.max(0, shownToolBar.implicitWidth - 100)
+            Layout.preferredWidth: Layout.minimumWidth
             currentIndex: topToolBar.currentFrameIndex
 
-            EffectsTopToolBar { frameShown: frameToolBars.currentIndex === 0 }
-            FirmwareTopToolBar { frameShown: frameToolBars.currentIndex === 1 }
-            ExperimentalTopToolBar { frameShown: frameToolBars.currentIndex === 2 }
-            SettingsTopToolBar { frameShown: frameToolBars.currentIndex === 3 }
-            AboutTopToolBar { frameShown: frameToolBars.currentIndex === 4 }
+            readonly property Item shownToolBar: [effectsToolBar, firmwareToolBar, experimentalToolBar,
+                                                   settingsToolBar, aboutToolBar][currentIndex] || effectsToolBar
+
+            EffectsTopToolBar { id: effectsToolBar; frameShown: frameToolBars.currentIndex === 0 }
+            FirmwareTopToolBar { id: firmwareToolBar; frameShown: frameToolBars.currentIndex === 1 }
+            ExperimentalTopToolBar { id: experimentalToolBar; frameShown: frameToolBars.currentIndex === 2 }
+            SettingsTopToolBar { id: settingsToolBar; frameShown: frameToolBars.currentIndex === 3 }
+            AboutTopToolBar { id: aboutToolBar; frameShown: frameToolBars.currentIndex === 4 }
         }
 
         ToolBarSeparator {

@@ -10,13 +10,17 @@
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
 #include "catalogue/FilterModel.h"
+#include "device/Device.h"
 #include "device/DeviceManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QResource>
 #include <QtEndian>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -199,6 +203,7 @@ private slots:
     void dependencyAndCommonFiles();
     void setsCoverTheirFilters_data();
     void setsCoverTheirFilters();
+    void devicePicturesAreDrawings();
 
 private:
     EffectManager *m_manager = nullptr;
@@ -348,6 +353,64 @@ void tst_samplecatalogue::setsCoverTheirFilters()
         QVERIFY2(shown > 0, qPrintable(name));
     }
     AppGlobalVariables::instance()->setCurrentEffectGeneration(1);
+}
+
+// The window tints a model's picture and draws its overlays over it in another tint, so only their
+// shapes show: the picture must be a drawing on a transparent ground (an opaque one shows as a block of
+// colour), and an overlay must mark a few parts without hiding the picture under it.
+void tst_samplecatalogue::devicePicturesAreDrawings()
+{
+    QStringList problems;
+    const auto drawn = [](const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)) > 127; };
+    const auto count = [](const QSize &size, const std::function<bool(int, int)> &test) {
+        int found = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                found += test(x, y) ? 1 : 0;
+        return found;
+    };
+    const int models = DeviceManager::instance()->deviceModel()->rowCount();
+    QVERIFY(models > 0);
+    for (int number = 0; number < models; ++number) {
+        const Device *device = DeviceManager::instance()->device(number);
+        const QString label = QStringLiteral("model %1: ").arg(number);
+        const QImage picture(resourcePath(device->icon()));
+        if (picture.isNull() || !picture.hasAlphaChannel()) {
+            problems << label + device->icon() + QStringLiteral(" is no picture with transparency");
+            continue;
+        }
+        const int lines = count(picture.size(), [&](int x, int y) { return drawn(picture, x, y); });
+        const int border = count(picture.size(), [&](int x, int y) {
+            const bool edge = x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1;
+            return edge && qAlpha(picture.pixel(x, y)) > 0;
+        });
+        const int area = picture.width() * picture.height();
+        if (border > 0 || lines * 5 > area * 2 || lines * 50 < area)
+            problems << label + QStringLiteral("%1: %2 of %3 pixels drawn, %4 on the edge")
+                                    .arg(device->icon())
+                                    .arg(lines)
+                                    .arg(area)
+                                    .arg(border);
+        for (const QString &path : QStringList{device->iconFirmwareChange(), device->iconFactoryReset()}) {
+            if (path.endsWith(QLatin1String("/empty.png")))
+                continue;
+            const QImage overlay(resourcePath(path));
+            if (overlay.size() != picture.size()) {
+                problems << label + path + QStringLiteral(" is not the size of the model's picture");
+                continue;
+            }
+            const int marks = count(overlay.size(), [&](int x, int y) { return drawn(overlay, x, y); });
+            const int hidden = count(overlay.size(),
+                                     [&](int x, int y) { return drawn(overlay, x, y) && drawn(picture, x, y); });
+            if (marks == 0 || hidden * 10 > lines * 3)
+                problems << label + QStringLiteral("%1: %2 pixels marked, hiding %3 of the picture's %4")
+                                        .arg(path)
+                                        .arg(marks)
+                                        .arg(hidden)
+                                        .arg(lines);
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_samplecatalogue)

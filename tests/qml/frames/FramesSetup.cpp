@@ -1,6 +1,8 @@
 // Runner of the frames' QML tests: the program's own singletons where they are cheap (state, language,
 // settings, palette, the mode and update dialogs), and recording fakes of the job runner, the device
 // and effect managers, the message dialog and the progress windows, which the tests script.
+#include "support/FakeThreadManager.h"
+
 #include "app/AppGlobalVariables.h"
 #include "app/Translator.h"
 #include "device/DeviceManager.h"
@@ -37,7 +39,7 @@ public slots:
             qmlRegisterSingletonType(QUrl::fromLocalFile(fakes.filePath(QString::fromLatin1(file))), name, 1, 0,
                                      name);
         };
-        fake("FakeThreadManager.qml", "ThreadManager");
+        registerFakeThreadManager();
         fake("FakeDeviceManager.qml", "DeviceManager");
         fake("FakeEffectManager.qml", "EffectManager");
         fake("FakeDrumManager.qml", "DrumManager");

@@ -42,7 +42,7 @@ public slots:
         registerSingleton("DeviceManager", DeviceManager::instance());
         registerSingleton("DrumManager", DrumManager::instance());
         registerSingleton("EffectManager", m_effects);
-        registerSingleton("ThreadManager", &m_threads);
+        registerFakeThreadManager();
         if (!m_screenInfo)
             m_screenInfo = new AppScreenInfo(qGuiApp);
         registerSingleton("AppScreenInfo", m_screenInfo);
@@ -57,7 +57,6 @@ private:
 
     ListFileEffectManager *m_effects = nullptr;
     AppScreenInfo *m_screenInfo = nullptr;
-    FakeThreadManager m_threads;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(ui, UiSetup)

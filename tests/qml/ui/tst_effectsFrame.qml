@@ -225,6 +225,27 @@ Item {
             compare(AppSettings.effectFlowScale, 1.4)
         }
 
+        // A grouped section is its band, its grid (ended by the one-pixel filler row) and 36 pixels, the
+        // 12 between band and grid included: the next section's band follows 24 pixels after the grid.
+        function test_groupedSectionHeights_data() {
+            return [{ tag: "scale 0.8", scale: 0.8 }, { tag: "scale 1.5", scale: 1.5 }]
+        }
+
+        function test_groupedSectionHeights(data) {
+            AppSettings.effectGroupScale = data.scale
+            card("Echo")
+            const sections = items(frame.effects.loader.item, "typeSection", []).filter(function(s) { return s.visible })
+            verify(sections.length >= 2)
+            for (const section of sections) {
+                const band = childOf(section, "typeBand")
+                const grid = childOf(section, "typeGrid")
+                tryCompare(grid, "status", Loader.Ready)
+                compare(grid.y, band.height + 12)
+                fuzzyCompare(grid.item.implicitHeight, grid.height, 1, section.groupName + ": the grid's height as foreseen")
+                compare(section.height, band.height + grid.height + 36, section.groupName)
+            }
+        }
+
         function test_noData_data() {
             return [
                 { tag: "grouped", view: AppSettings.EffectsView.GroupByType },

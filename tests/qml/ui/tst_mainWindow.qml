@@ -7,6 +7,7 @@ import AppDialog 1.0
 import DeviceManager 1.0
 import ThreadManager 1.0
 import EffectManager 1.0
+import Translator 1.0
 
 // The main window: frames and their title, keys only for the shown frame, the device selector, the
 // start-up list errors, closing while a job runs, and the stored geometry.
@@ -180,6 +181,38 @@ TestCase {
         compare(AppDialog.visible, false)
         AppGlobalVariables.startupOpenFileGen1Error = false
         AppSettings.loadLastSevedEffectListFileAtStart = true
+    }
+
+    // The connection state in Russian ("Не подключено") keeps to one line wherever the shown frame's tool
+    // bar leaves it room: an empty tool bar takes none of it, and a full one gives up its spare width first.
+    function test_connectionStateOnOneLine_data() {
+        return [
+            { tag: "firmware, 1024", button: "firmwareButton", width: 1024 },
+            { tag: "firmware, 1152", button: "firmwareButton", width: 1152 },
+            { tag: "firmware, 1335", button: "firmwareButton", width: 1335 },
+            { tag: "settings, 1024", button: "settingsButton", width: 1024 },
+            { tag: "about, 1152", button: "aboutButton", width: 1152 },
+            { tag: "effects, 1280", button: "effectsButton", width: 1280 },
+            { tag: "effects, 1536", button: "effectsButton", width: 1536 }
+        ]
+    }
+
+    function test_connectionStateOnOneLine(data) {
+        const width = window.width
+        Translator.setTranslation("ru_RU")
+        try {
+            mouseClick(find(data.button))
+            window.width = data.width
+            const label = find("connectionLabel")
+            tryCompare(label, "text", "Не подключено")
+            waitForRendering(label)
+            compare(label.lineCount, 1, "width " + label.width)
+            const bars = find("frameToolBars")
+            verify(bars.width >= bars.shownToolBar.implicitWidth - 100, "the frame's tool bar keeps all but 100 pixels")
+        } finally {
+            Translator.setTranslation("en_EN")
+            window.width = width
+        }
     }
 
     Component {

@@ -51,7 +51,7 @@ TestCase {
     }
 
     function test_startupCheckOffersAndTheButtonUpdates() {
-        compare(ThreadManager.calls.filter(function(c) { return c.indexOf("checkUpdate") === 0 }), ["checkUpdate auto"])
+        compare(ThreadManager.jobCalls("checkUpdate").map(function(c) { return c.args }), [[false]])
         AppGlobalVariables.newAppVersionBuild = 40
         ThreadManager.checkingResultSignal("2.6.0", "https://kelvara.example/setup")
         verify(AppGlobalVariables.appUpdateAvailable)

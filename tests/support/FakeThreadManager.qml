@@ -1,9 +1,12 @@
 pragma Singleton
 import QtQuick 2.15
 
-// Stands in for the job runner: records every call with the state of the device search at that
-// moment, runs a scripted action during a job (to emit progress) and answers scripted results.
+// Stands in for the job runner in Qt Quick tests (registered as the "ThreadManager" singleton by
+// registerFakeThreadManager()): records every call with the state of the device search at that moment,
+// runs a scripted action during a job (to emit progress) and answers scripted results. `isJobRunning` is
+// what the window reads to refuse quitting during a job.
 QtObject {
+    property bool isJobRunning: false
     property bool searchRunning: true
     property var calls: []
     // Method name -> result text or map; a missing entry answers "ok".
@@ -25,6 +28,7 @@ QtObject {
     signal updateError(string errorMessage)
 
     function reset() {
+        isJobRunning = false
         searchRunning = true
         calls = []
         results = {}

@@ -19,12 +19,14 @@
 // Each --file-from puts a file with the content of the local file PATH there; with --files-dump every file
 // of the pedal's file system is written into FOLDER once its ports are closed, with a list "files.txt" of
 // their names in the pedal's order.
-// --sample-effects COUNT gives a second-generation pedal a realistic installation of the first COUNT
-// effects of the sample catalogue that it holds, read from the build's installed bundles.
+// --sample-effects COUNT gives the pedal a realistic installation of the first COUNT effects of the sample
+// catalogue that it holds, read from the build's installed bundles: a second-generation pedal gets their
+// files, a first-generation one returns them in its test patches and holds their file system in flash.
 
 #include "support/EffectCatalogue.h"
 #include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
+#include "device/Device.h"
 #include "device/DeviceDefs.h"
 #include "catalogue/EffectManager.h"
 
@@ -188,14 +190,17 @@ int main(int argc, char **argv)
     }
     if (sampleEffects > 0) {
         const auto device = DeviceDefs::deviceNameToNumber.value(name);
+        const bool firstGeneration = DeviceDefs::gen1DeviceNameToNumber.contains(name);
         QCoreApplication app(argc, argv);
-        if (!QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat"))) {
+        const QString bundle =
+            firstGeneration ? QStringLiteral("effects_zdl.dat") : QStringLiteral("effects_zd2.dat");
+        if (!QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/") + bundle)) {
             std::fprintf(stderr, "--sample-effects: the sample installation of the build is missing\n");
             return 2;
         }
         // The list's availability marks follow the selected model.
-        setCurrentModel(device, true);
-        const EffectModel *list = EffectManager::instance()->effectModel(2);
+        setCurrentModel(device, !firstGeneration);
+        const EffectModel *list = EffectManager::instance()->effectModel(firstGeneration ? 1 : 2);
         const QVector<PedalInstallation::Effect> effects =
             list ? PedalInstallation::fromList(list, device, sampleEffects, true) : QVector<PedalInstallation::Effect>();
         if (effects.size() != sampleEffects) {
@@ -203,7 +208,18 @@ int main(int argc, char **argv)
                          argv[1]);
             return 2;
         }
-        PedalInstallation::install(pedal.fileSystem(), effects);
+        if (firstGeneration) {
+            // Its test patches come back with these effects, and its flash holds their file system.
+            const Device *model = DeviceManager::instance()->device(device);
+            QSet<quint32> indexes;
+            for (const PedalInstallation::Effect &effect : effects)
+                indexes.insert(effect.index);
+            pedal.patchStore().setInstalledEffects(indexes, int(model->numberEffectsInPatch()));
+            pedal.flash().program(quint32(model->fwFsOffset()),
+                                  PedalInstallation::fsImageGen1(effects, model->fwFsPageSize()));
+        } else {
+            PedalInstallation::install(pedal.fileSystem(), effects);
+        }
     }
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);

@@ -21,7 +21,9 @@
 // their names in the pedal's order.
 // --sample-effects COUNT gives the pedal a realistic installation of the first COUNT effects of the sample
 // catalogue that it holds, read from the build's installed bundles: a second-generation pedal gets their
-// files, a first-generation one returns them in its test patches and holds their file system in flash.
+// files, a first-generation one their file system in its flash.
+// --flash-from FILE starts the flash as FILE holds it (as --flash-dump wrote it). A first-generation pedal
+// given either returns the effects its flash file system lists in its test patches.
 
 #include "support/EffectCatalogue.h"
 #include "support/PedalInstallation.h"
@@ -134,6 +136,7 @@ int main(int argc, char **argv)
     int sensingMs = 0;
     SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
     QString filesFrom;
+    QString flashFrom;
     int sampleEffects = 0;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
@@ -151,6 +154,8 @@ int main(int argc, char **argv)
             update = true;
         } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
             flashDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--flash-from" && i + 1 < argc) {
+            flashFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--files-from" && i + 1 < argc) {
             filesFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
@@ -188,6 +193,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
         return 2;
     }
+    if (!flashFrom.isEmpty()) {
+        QFile source(flashFrom);
+        if (!source.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read the flash %s\n", qPrintable(flashFrom));
+            return 2;
+        }
+        // Only the pages written: the others read as erased.
+        const QByteArray erased(int(PedalFlash::pageSize), char(0xFF));
+        for (quint32 at = 0; !source.atEnd(); at += PedalFlash::pageSize) {
+            const QByteArray page = source.read(PedalFlash::pageSize);
+            if (page != erased)
+                pedal.flash().program(at, page);
+        }
+    }
     if (sampleEffects > 0) {
         const auto device = DeviceDefs::deviceNameToNumber.value(name);
         const bool firstGeneration = DeviceDefs::gen1DeviceNameToNumber.contains(name);
@@ -209,17 +228,25 @@ int main(int argc, char **argv)
             return 2;
         }
         if (firstGeneration) {
-            // Its test patches come back with these effects, and its flash holds their file system.
             const Device *model = DeviceManager::instance()->device(device);
-            QSet<quint32> indexes;
-            for (const PedalInstallation::Effect &effect : effects)
-                indexes.insert(effect.index);
-            pedal.patchStore().setInstalledEffects(indexes, int(model->numberEffectsInPatch()));
             pedal.flash().program(quint32(model->fwFsOffset()),
                                   PedalInstallation::fsImageGen1(effects, model->fwFsPageSize()));
         } else {
             PedalInstallation::install(pedal.fileSystem(), effects);
         }
+    }
+    if (DeviceDefs::gen1DeviceNameToNumber.contains(name) && (sampleEffects > 0 || !flashFrom.isEmpty())) {
+        // Its test patches come back with the effects its flash file system holds.
+        const Device *model = DeviceManager::instance()->device(DeviceDefs::deviceNameToNumber.value(name));
+        QString error;
+        const QSet<quint32> indexes = PedalInstallation::effectIndexesGen1(
+            pedal.flash().read(quint32(model->fwFsOffset()), quint32(model->fwFsPageSize()) * PedalFlash::pageSize),
+            error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "the flash holds no file system: %s\n", qPrintable(error));
+            return 2;
+        }
+        pedal.patchStore().setInstalledEffects(indexes, int(model->numberEffectsInPatch()));
     }
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);

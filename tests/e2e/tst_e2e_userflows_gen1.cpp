@@ -24,23 +24,12 @@ constexpr int installedCount = 8;
 constexpr int groupByte = 60;
 constexpr int indexBytes = 64;
 
-int u16(const QByteArray &bytes, int at)
+quint32 u32(const QByteArray &bytes, int at)
 {
-    return quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8;
-}
-
-// The file system a first-generation pedal's flash holds from `offset`, as far as its directory reaches:
-// the pages after its last file may keep what an earlier, longer file system left there.
-QByteArray fileSystemIn(const QByteArray &flash, int offset)
-{
-    constexpr int entries = 0x3008;
-    constexpr int entriesEnd = 0xB000;
-    int end = entriesEnd;
-    for (int at = offset + entries; at + 32 <= offset + entriesEnd && u16(flash, at) != 0xFFFF; at += 32) {
-        const int length = u16(flash, at + 4) | quint8(flash.at(at + 6)) << 16;
-        end = std::max(end, 0xA000 + (u16(flash, at) + (length + 4089) / 4090) * 4096);
-    }
-    return flash.mid(offset, end);
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
 }
 
 // The names of FLST_SEQ.ZDT, sorted, with each name's section group.
@@ -157,6 +146,20 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
     }
     QVERIFY(waitFor(
         [this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+
+    // A new list, and the pedal restarted in normal mode with what the write left in its flash: the import
+    // shows the list the user composed.
+    QVERIFY(clickSeen(QStringLiteral("newListButton")));
+    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 1000))
+        QVERIFY(answerDialog(QStringLiteral("DontSave")));
+    QVERIFY(waitFor([] { return model()->checkedEffectsCount() == 0; }));
+    {
+        PedalEmulatorProcess pedal;
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--flash-from"), updateFlash}, pedalModel, composed.size()),
+                 QString());
+        QCOMPARE(checkedInDeviceNames(), composed);
+        QVERIFY(pedal.stop());
+    }
     qInfo("the flow took %.1f s", double(clock.elapsed()) / 1000);
 
     const Device *device = DeviceManager::instance()->device(DeviceManager::MS_50G);
@@ -166,7 +169,7 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
 
     // What the pedal held before: the import marked exactly the effects of its own list file.
     const FsImageChecker::Image before =
-        FsImageChecker::parse(fileSystemIn(readLocal(normalFlash), device->fwFsOffset()));
+        FsImageChecker::parseFileSystem(readLocal(normalFlash), device->fwFsOffset());
     QVERIFY2(before.error.isEmpty(), qPrintable(before.error));
     QCOMPARE(zdtNames(before, groups, error), installed);
     QCOMPARE(error, QString());
@@ -174,7 +177,7 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
     // What it holds after: the list file first, then exactly the composed effects, each listed in the
     // group its file names and carrying the catalogue's bytes.
     const FsImageChecker::Image after =
-        FsImageChecker::parse(fileSystemIn(readLocal(updateFlash), device->fwFsOffset()));
+        FsImageChecker::parseFileSystem(readLocal(updateFlash), device->fwFsOffset());
     QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
     QCOMPARE(after.generation, 1);
     QCOMPARE(after.headerPages, device->fwFsPageSize());
@@ -196,8 +199,7 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
         QCOMPARE(held.size(), expected.size());
         QCOMPARE(quint8(held.at(groupByte)), quint8(groups.value(name)));
         // The effect keeps the index the catalogue gives it for this model (no other effect shares it).
-        const quint32 index = quint32(u16(held, indexBytes)) | quint32(u16(held, indexBytes + 2)) << 16;
-        QCOMPARE(index, file->effectIndexForDevice(DeviceManager::MS_50G));
+        QCOMPARE(u32(held, indexBytes), file->effectIndexForDevice(DeviceManager::MS_50G));
         // Only the group and the index may differ from the catalogue's file.
         expected.replace(groupByte, 1, held.mid(groupByte, 1));
         expected.replace(indexBytes, 4, held.mid(indexBytes, 4));

@@ -26,6 +26,7 @@
 // given either returns the effects its flash file system lists in its test patches.
 
 #include "support/EffectCatalogue.h"
+#include "support/FsImageChecker.h"
 #include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
 #include "device/Device.h"
@@ -54,6 +55,9 @@
 #include <vector>
 
 namespace {
+// Where a first-generation effect file carries its effect index.
+constexpr int zdlIndexAt = 64;
+
 std::atomic<bool> quitRequested{false};
 
 void requestQuit(int)
@@ -94,6 +98,32 @@ bool replyFaultNamed(const std::string &name, SimulatedPedal::ReplyFault &fault)
         }
     }
     return false;
+}
+
+// The effects a first-generation file system (a flash's file-system area) lists in FLST_SEQ.ZDT, by the
+// effect index each effect file carries; `error` says what could not be read.
+QSet<quint32> effectIndexesGen1(const QByteArray &fsArea, QString &error)
+{
+    QSet<quint32> indexes;
+    const FsImageChecker::Image fs = FsImageChecker::parseFileSystem(fsArea, 0);
+    error = fs.error;
+    const QVector<FsImageChecker::ZdtSection> sections =
+        error.isEmpty() ? FsImageChecker::parseZdt(fs.data(QStringLiteral("FLST_SEQ.ZDT")), error)
+                        : QVector<FsImageChecker::ZdtSection>();
+    for (const FsImageChecker::ZdtSection &section : sections) {
+        for (const QString &name : section.names) {
+            const QByteArray file = fs.data(name);
+            if (file.size() < zdlIndexAt + 4) {
+                error = QStringLiteral("%1 is listed but not held").arg(name);
+                return {};
+            }
+            quint32 index = 0;
+            for (int i = 3; i >= 0; --i)
+                index = index << 8 | quint8(file.at(zdlIndexAt + i));
+            indexes.insert(index);
+        }
+    }
+    return indexes;
 }
 
 struct Commands
@@ -239,9 +269,9 @@ int main(int argc, char **argv)
         // Its test patches come back with the effects its flash file system holds.
         const Device *model = DeviceManager::instance()->device(DeviceDefs::deviceNameToNumber.value(name));
         QString error;
-        const QSet<quint32> indexes = PedalInstallation::effectIndexesGen1(
-            pedal.flash().read(quint32(model->fwFsOffset()), quint32(model->fwFsPageSize()) * PedalFlash::pageSize),
-            error);
+        const QByteArray fsArea =
+            pedal.flash().read(quint32(model->fwFsOffset()), quint32(model->fwFsPageSize()) * PedalFlash::pageSize);
+        const QSet<quint32> indexes = effectIndexesGen1(fsArea, error);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "the flash holds no file system: %s\n", qPrintable(error));
             return 2;

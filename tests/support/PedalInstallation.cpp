@@ -1,6 +1,5 @@
 #include "PedalInstallation.h"
 
-#include "FsImageChecker.h"
 #include "PedalFileSystem.h"
 #include "app/AppGlobalVariables.h"
 #include "catalogue/EffectFile.h"
@@ -38,8 +37,6 @@ constexpr int zdtRecordBytes = 13;
 constexpr int zdtBytes = 4108;
 constexpr int zdtPage = 1;
 constexpr int firstFilePage = 3;
-// Where a first-generation effect file carries its effect index.
-constexpr int zdlIndexAt = 64;
 
 QByteArray pageChain(const QByteArray &data, int firstPage)
 {
@@ -209,30 +206,6 @@ QByteArray PedalInstallation::fsImageGen1(const QVector<Effect> &effects, int fs
     }
     image.replace(directoryAt, directory.size(), directory);
     return image;
-}
-
-QSet<quint32> PedalInstallation::effectIndexesGen1(const QByteArray &fsArea, QString &error)
-{
-    QSet<quint32> indexes;
-    const FsImageChecker::Image fs = FsImageChecker::parseFileSystem(fsArea, 0);
-    error = fs.error;
-    const QVector<FsImageChecker::ZdtSection> sections =
-        error.isEmpty() ? FsImageChecker::parseZdt(fs.data(QStringLiteral("FLST_SEQ.ZDT")), error)
-                        : QVector<FsImageChecker::ZdtSection>();
-    for (const FsImageChecker::ZdtSection &section : sections) {
-        for (const QString &name : section.names) {
-            const QByteArray file = fs.data(name);
-            if (file.size() < zdlIndexAt + 4) {
-                error = QStringLiteral("%1 is listed but not held").arg(name);
-                return {};
-            }
-            quint32 index = 0;
-            for (int i = 3; i >= 0; --i)
-                index = index << 8 | quint8(file.at(zdlIndexAt + i));
-            indexes.insert(index);
-        }
-    }
-    return indexes;
 }
 
 bool PedalInstallation::saveFolder(const PedalFileSystem &fs, const QString &folder)

@@ -3,7 +3,6 @@
 #include "device/DeviceManager.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -60,10 +59,6 @@ public:
     // header, the directory, FLST_SEQ.ZDT naming the effects in their type sections, then the effect files,
     // each in its chain of pages. The erased rest of the area is left out.
     static QByteArray fsImageGen1(const QVector<Effect> &effects, int fsPages);
-
-    // The effects a first-generation file system (a flash's file-system area) lists in FLST_SEQ.ZDT, by the
-    // effect index each effect file carries; `error` says what could not be read.
-    static QSet<quint32> effectIndexesGen1(const QByteArray &fsArea, QString &error);
 
     // A file system kept in a folder: its files, and "ORDER" naming them in the pedal's order.
     static bool saveFolder(const PedalFileSystem &fs, const QString &folder);

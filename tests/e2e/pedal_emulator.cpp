@@ -1,7 +1,7 @@
 // Publishes a simulated pedal on the machine's MIDI ports, named as a real pedal's are ("ZOOM <model>"),
 // so the program's real MIDI layer can find and identify it.
 //
-//   kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...
+//   kelvara_pedal_emulator MODEL [--update] [--flash-from FILE] [--flash-dump FILE] [--file NAME:BYTES]...
 //                          [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]
 //                          [--file-from NAME=PATH]... [--files-dump FOLDER]
 //
@@ -9,7 +9,9 @@
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
 // before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal, and
 // "reply-fault KIND" its reply fault.
-// With --flash-dump it writes the pedal's whole flash to FILE once its ports are closed. Each --file puts
+// With --flash-from the flash starts with the bytes of FILE from address 0 (what the pedal held before:
+// boot code, firmware, file system), the rest erased. With --flash-dump it writes the pedal's whole flash to
+// FILE once its ports are closed. Each --file puts
 // a file of that many bytes (PedalFileSystem::pattern, seed 0) into the pedal's flash file system.
 // --active-sensing sends an active-sensing byte every MS milliseconds, as a real pedal does. --reply-fault
 // spoils every reply: "active-sensing" (an active-sensing byte just before it), "active-sensing-run" (a run
@@ -22,8 +24,8 @@
 // --sample-effects COUNT gives the pedal a realistic installation of the first COUNT effects of the sample
 // catalogue that it holds, read from the build's installed bundles: a second-generation pedal gets their
 // files, a first-generation one their file system in its flash.
-// --flash-from FILE starts the flash as FILE holds it (as --flash-dump wrote it). A first-generation pedal
-// given either returns the effects its flash file system lists in its test patches.
+// A first-generation pedal given --sample-effects or --flash-from returns in its test patches the effects its
+// flash file system lists.
 
 #include "support/EffectCatalogue.h"
 #include "support/FsImageChecker.h"
@@ -150,7 +152,8 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-dump FILE] [--file NAME:BYTES]...\n"
+            "usage: kelvara_pedal_emulator MODEL [--update] [--flash-from FILE] [--flash-dump FILE]\n"
+            "                              [--file NAME:BYTES]...\n"
             "                              [--active-sensing MS] [--reply-fault KIND] [--files-from DIR]\n");
         return 2;
     }
@@ -161,12 +164,12 @@ int main(int argc, char **argv)
     }
     bool update = false;
     QString flashDump;
+    QByteArray flashStart;
     QString filesDump;
     QVector<PedalFileSystem::File> files;
     int sensingMs = 0;
     SimulatedPedal::ReplyFault replyFault = SimulatedPedal::ReplyFault::None;
     QString filesFrom;
-    QString flashFrom;
     int sampleEffects = 0;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
@@ -185,7 +188,12 @@ int main(int argc, char **argv)
         } else if (std::string(argv[i]) == "--flash-dump" && i + 1 < argc) {
             flashDump = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--flash-from" && i + 1 < argc) {
-            flashFrom = QString::fromLocal8Bit(argv[++i]);
+            QFile source(QString::fromLocal8Bit(argv[++i]));
+            if (!source.open(QIODevice::ReadOnly) || source.size() > qint64(PedalFlash::defaultSize)) {
+                std::fprintf(stderr, "bad --flash-from argument: %s\n", argv[i]);
+                return 2;
+            }
+            flashStart = source.readAll();
         } else if (std::string(argv[i]) == "--files-from" && i + 1 < argc) {
             filesFrom = QString::fromLocal8Bit(argv[++i]);
         } else if (std::string(argv[i]) == "--file" && i + 1 < argc) {
@@ -217,25 +225,12 @@ int main(int argc, char **argv)
     }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
                          update ? SimulatedPedal::Mode::Update : SimulatedPedal::Mode::Normal);
+    pedal.flash().program(0, flashStart);
     for (const PedalFileSystem::File &file : files)
         pedal.fileSystem().addFile(file.name, file.data);
     if (!filesFrom.isEmpty() && !PedalInstallation::loadFolder(pedal.fileSystem(), filesFrom)) {
         std::fprintf(stderr, "cannot read the files of %s\n", qPrintable(filesFrom));
         return 2;
-    }
-    if (!flashFrom.isEmpty()) {
-        QFile source(flashFrom);
-        if (!source.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read the flash %s\n", qPrintable(flashFrom));
-            return 2;
-        }
-        // Only the pages written: the others read as erased.
-        const QByteArray erased(int(PedalFlash::pageSize), char(0xFF));
-        for (quint32 at = 0; !source.atEnd(); at += PedalFlash::pageSize) {
-            const QByteArray page = source.read(PedalFlash::pageSize);
-            if (page != erased)
-                pedal.flash().program(at, page);
-        }
     }
     if (sampleEffects > 0) {
         const auto device = DeviceDefs::deviceNameToNumber.value(name);
@@ -265,7 +260,7 @@ int main(int argc, char **argv)
             PedalInstallation::install(pedal.fileSystem(), effects);
         }
     }
-    if (DeviceDefs::gen1DeviceNameToNumber.contains(name) && (sampleEffects > 0 || !flashFrom.isEmpty())) {
+    if (DeviceDefs::gen1DeviceNameToNumber.contains(name) && (sampleEffects > 0 || !flashStart.isEmpty())) {
         // Its test patches come back with the effects its flash file system holds.
         const Device *model = DeviceManager::instance()->device(DeviceDefs::deviceNameToNumber.value(name));
         QString error;

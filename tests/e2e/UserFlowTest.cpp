@@ -204,6 +204,33 @@ QQuickItem *UserFlowTest::card(const QString &effectName) const
     return nullptr;
 }
 
+bool UserFlowTest::toggleCards(int tick, int untick, QStringList &ticked, QStringList &unticked)
+{
+    ticked.clear();
+    unticked.clear();
+    for (int page = 0; page < 30; ++page) {
+        for (QQuickItem *seenCard : cardsSeen()) {
+            const QString name = cardEffect(seenCard, "name");
+            if (ticked.contains(name) || unticked.contains(name))
+                continue;
+            const bool checked = seenCard->property("isChecked").toBool();
+            QStringList &toggled = checked ? unticked : ticked;
+            if (toggled.size() >= (checked ? untick : tick) ||
+                !(checked || seenCard->property("available").toBool()))
+                continue;
+            click(seenCard->findChild<QQuickItem *>(QStringLiteral("cardArea")));
+            if (!waitFor([&] { return card(name) && card(name)->property("isChecked").toBool() != checked; },
+                         3000))
+                return false;
+            toggled.append(name);
+        }
+        if (ticked.size() == tick && unticked.size() == untick)
+            return true;
+        scrollEffects(1);
+    }
+    return false;
+}
+
 QString UserFlowTest::dialogMessage() const
 {
     QQuickItem *message = item(QStringLiteral("dialogMessage"));
@@ -217,7 +244,7 @@ bool UserFlowTest::answerDialog(const QString &button)
     return clickSeen(QStringLiteral("dialogButton") + button);
 }
 
-bool UserFlowTest::waitForJobsToEnd()
+bool UserFlowTest::waitForJobsToEnd(int ms)
 {
     // A job's progress window closes when the job has ended; the write's with an OK button.
     return waitFor([this] {
@@ -228,7 +255,7 @@ bool UserFlowTest::waitForJobsToEnd()
             }
         }
         return true;
-    });
+    }, ms);
 }
 
 int UserFlowTest::row(const QString &effectName)
@@ -292,7 +319,9 @@ QString UserFlowTest::plugAndImport(PedalEmulatorProcess &pedal, const QStringLi
     if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000)
         && !answerDialog(QStringLiteral("DontSave")))
         return QStringLiteral("the save question could not be answered");
-    if (!waitFor([installed] { return model()->checkedEffectsCount() == installed; }) || !waitForJobsToEnd())
+    // A first-generation import asks the pedal about a handful of effects at a time: it takes longer.
+    if (!waitFor([installed] { return model()->checkedEffectsCount() == installed; }, 60000) ||
+        !waitForJobsToEnd(60000))
         return QStringLiteral("the automatic import did not mark the installed effects (%1 marked; %2)")
             .arg(model()->checkedEffectsCount())
             .arg(dialogMessage());
@@ -304,6 +333,22 @@ bool UserFlowTest::writeToPedal()
     if (!clickSeen(QStringLiteral("writeButton")))
         return false;
     return waitForJobsToEnd();
+}
+
+QString UserFlowTest::modeDialogOnImport()
+{
+    const QString heading = QStringLiteral("deviceModeHeading");
+    if (!clickSeen(QStringLiteral("importButton")))
+        return QString();
+    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 1000) &&
+        !answerDialog(QStringLiteral("DontSave")))
+        return QString();
+    if (!waitFor([&] { return seen(item(heading)); }))
+        return QString();
+    const QString shown = text(heading);
+    if (!clickSeen(QStringLiteral("deviceModeOk")) || !waitFor([&] { return !seen(item(heading)); }))
+        return QString();
+    return shown;
 }
 
 QStringList UserFlowTest::imageNames()

@@ -72,10 +72,13 @@ protected:
     QList<QQuickItem *> cardsSeen() const;
     static QString cardEffect(QQuickItem *card, const char *role);
     QQuickItem *card(const QString &effectName) const;
+    // Scrolls the effects view down until the user has ticked `tick` unticked effects the pedal could
+    // hold and unticked `untick` ticked ones, on their cards; false when the view never showed enough.
+    bool toggleCards(int tick, int untick, QStringList &ticked, QStringList &unticked);
     // The message or question dialog: its text while it is open, else empty.
     QString dialogMessage() const;
     bool answerDialog(const QString &button);
-    bool waitForJobsToEnd();
+    bool waitForJobsToEnd(int ms = 15000);
     // Types a path into the file dialog the user sees and accepts it; the window then has the input back.
     bool enterFileName(const QString &path);
 
@@ -92,6 +95,9 @@ protected:
     QString plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options,
                           const QString &model = QStringLiteral("G1 Four"), int installed = 12);
     bool writeToPedal();
+    // An import while the pedal is in update mode, after the save question an edited list brings: the
+    // heading of the mode dialog it opens, once the user has closed the dialog; empty when none opened.
+    QString modeDialogOnImport();
     // The effects the list would put on the pedal, with the list file first: what an image holds.
     static QStringList imageNames();
 

@@ -21,14 +21,20 @@
 // Each --file-from puts a file with the content of the local file PATH there; with --files-dump every file
 // of the pedal's file system is written into FOLDER once its ports are closed, with a list "files.txt" of
 // their names in the pedal's order.
-// --sample-effects COUNT gives a second-generation pedal a realistic installation of the first COUNT
-// effects of the sample catalogue that it holds, read from the build's installed bundles. Each
-// --older-version NAME gives the sample effect of that name (or file name) an older version than the
-// catalogue's, in its list record and its file's header, so the program offers an update for it.
+// --sample-effects COUNT gives the pedal a realistic installation of the first COUNT effects of the sample
+// catalogue that it holds, read from the build's installed bundles: a second-generation pedal gets their
+// files, a first-generation one their file system in its flash.
+// A first-generation pedal given --sample-effects or --flash-from returns in its test patches the effects its
+// flash file system lists.
+// Each --older-version NAME gives the second-generation sample effect of that name (or file name) an older
+// version than the catalogue's, in its list record and its file's header, so the program offers an update
+// for it.
 
 #include "support/EffectCatalogue.h"
+#include "support/FsImageChecker.h"
 #include "support/PedalInstallation.h"
 #include "support/SimulatedPedal.h"
+#include "device/Device.h"
 #include "device/DeviceDefs.h"
 #include "catalogue/EffectManager.h"
 
@@ -55,6 +61,9 @@
 #include <vector>
 
 namespace {
+// Where a first-generation effect file carries its effect index.
+constexpr int zdlIndexAt = 64;
+
 std::atomic<bool> quitRequested{false};
 
 void requestQuit(int)
@@ -95,6 +104,32 @@ bool replyFaultNamed(const std::string &name, SimulatedPedal::ReplyFault &fault)
         }
     }
     return false;
+}
+
+// The effects a first-generation file system (a flash's file-system area) lists in FLST_SEQ.ZDT, by the
+// effect index each effect file carries; `error` says what could not be read.
+QSet<quint32> effectIndexesGen1(const QByteArray &fsArea, QString &error)
+{
+    QSet<quint32> indexes;
+    const FsImageChecker::Image fs = FsImageChecker::parseFileSystem(fsArea, 0);
+    error = fs.error;
+    const QVector<FsImageChecker::ZdtSection> sections =
+        error.isEmpty() ? FsImageChecker::parseZdt(fs.data(QStringLiteral("FLST_SEQ.ZDT")), error)
+                        : QVector<FsImageChecker::ZdtSection>();
+    for (const FsImageChecker::ZdtSection &section : sections) {
+        for (const QString &name : section.names) {
+            const QByteArray file = fs.data(name);
+            if (file.size() < zdlIndexAt + 4) {
+                error = QStringLiteral("%1 is listed but not held").arg(name);
+                return {};
+            }
+            quint32 index = 0;
+            for (int i = 3; i >= 0; --i)
+                index = index << 8 | quint8(file.at(zdlIndexAt + i));
+            indexes.insert(index);
+        }
+    }
+    return indexes;
 }
 
 struct Commands
@@ -195,8 +230,8 @@ int main(int argc, char **argv)
             filesDump = QString::fromLocal8Bit(argv[++i]);
         }
     }
-    if (!olderEffects.isEmpty() && sampleEffects <= 0) {
-        std::fprintf(stderr, "--older-version needs --sample-effects\n");
+    if (!olderEffects.isEmpty() && (sampleEffects <= 0 || DeviceDefs::gen1DeviceNameToNumber.contains(name))) {
+        std::fprintf(stderr, "--older-version needs --sample-effects on a second-generation pedal\n");
         return 2;
     }
     SimulatedPedal pedal(DeviceDefs::deviceNameToNumber.value(name),
@@ -210,14 +245,17 @@ int main(int argc, char **argv)
     }
     if (sampleEffects > 0) {
         const auto device = DeviceDefs::deviceNameToNumber.value(name);
+        const bool firstGeneration = DeviceDefs::gen1DeviceNameToNumber.contains(name);
         QCoreApplication app(argc, argv);
-        if (!QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/effects_zd2.dat"))) {
+        const QString bundle =
+            firstGeneration ? QStringLiteral("effects_zdl.dat") : QStringLiteral("effects_zd2.dat");
+        if (!QResource::registerResource(QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/") + bundle)) {
             std::fprintf(stderr, "--sample-effects: the sample installation of the build is missing\n");
             return 2;
         }
         // The list's availability marks follow the selected model.
-        setCurrentModel(device, true);
-        const EffectModel *list = EffectManager::instance()->effectModel(2);
+        setCurrentModel(device, !firstGeneration);
+        const EffectModel *list = EffectManager::instance()->effectModel(firstGeneration ? 1 : 2);
         QVector<PedalInstallation::Effect> effects =
             list ? PedalInstallation::fromList(list, device, sampleEffects, true) : QVector<PedalInstallation::Effect>();
         if (effects.size() != sampleEffects) {
@@ -235,7 +273,26 @@ int main(int argc, char **argv)
                 return 2;
             }
         }
-        PedalInstallation::install(pedal.fileSystem(), effects);
+        if (firstGeneration) {
+            const Device *model = DeviceManager::instance()->device(device);
+            pedal.flash().program(quint32(model->fwFsOffset()),
+                                  PedalInstallation::fsImageGen1(effects, model->fwFsPageSize()));
+        } else {
+            PedalInstallation::install(pedal.fileSystem(), effects);
+        }
+    }
+    if (DeviceDefs::gen1DeviceNameToNumber.contains(name) && (sampleEffects > 0 || !flashStart.isEmpty())) {
+        // Its test patches come back with the effects its flash file system holds.
+        const Device *model = DeviceManager::instance()->device(DeviceDefs::deviceNameToNumber.value(name));
+        QString error;
+        const QByteArray fsArea =
+            pedal.flash().read(quint32(model->fwFsOffset()), quint32(model->fwFsPageSize()) * PedalFlash::pageSize);
+        const QSet<quint32> indexes = effectIndexesGen1(fsArea, error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "the flash holds no file system: %s\n", qPrintable(error));
+            return 2;
+        }
+        pedal.patchStore().setInstalledEffects(indexes, int(model->numberEffectsInPatch()));
     }
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);

@@ -482,13 +482,7 @@ void TestE2eUserFlows::secondGenerationUpdateMode()
         QVERIFY(waitForJobsToEnd());
 
         // In update mode the installed effects cannot be read: the user is asked to restart the pedal.
-        QVERIFY(clickSeen(QStringLiteral("importButton")));
-        if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 1000))
-            QVERIFY(answerDialog(QStringLiteral("DontSave")));
-        QVERIFY(waitFor([this] { return seen(item(QStringLiteral("deviceModeHeading"))); }));
-        QCOMPARE(text(QStringLiteral("deviceModeHeading")), QStringLiteral("Restart the device in normal mode:"));
-        QVERIFY(clickSeen(QStringLiteral("deviceModeOk")));
-        QVERIFY(waitFor([this] { return !seen(item(QStringLiteral("deviceModeHeading"))); }));
+        QCOMPARE(modeDialogOnImport(), QStringLiteral("Restart the device in normal mode:"));
         QVERIFY(pedal.stop());
     }
     QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace FsImageChecker {
 namespace {
 constexpr int page = 4096;
@@ -217,6 +219,16 @@ Image parseFlash(const QByteArray &flash, int offset, int pages)
     while (end > offset && flash.mid(end - page, page) == QByteArray(page, char(0xFF)))
         end -= page;
     return parse(flash.mid(offset, end - offset));
+}
+
+Image parseFileSystem(const QByteArray &flash, int offset)
+{
+    int end = directoryEnd;
+    for (int at = offset + directoryStart + 8;
+         at + 32 <= offset + directoryEnd && at + 32 <= flash.size() && u16(flash, at) != 0xFFFF; at += 32)
+        end = std::max(end,
+                       pagesBase + (u16(flash, at) + (u24(flash, at + 4) + pageData - 1) / pageData) * page);
+    return parse(flash.mid(offset, end));
 }
 
 } // namespace FsImageChecker

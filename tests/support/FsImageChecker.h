@@ -50,6 +50,10 @@ Image parse(const QByteArray &image);
 // long): it ends where the erased rest of the area begins.
 Image parseFlash(const QByteArray &flash, int offset, int pages);
 
+// The file system a pedal's flash holds from byte `offset`, as far as its directory reaches: the pages
+// after its last file may keep what an earlier, longer file system left there.
+Image parseFileSystem(const QByteArray &flash, int offset);
+
 // FLST_SEQ.ZDT: 13-byte records, a service section (">>>" 0, a zero record, "<<<" 0), then the sections
 // in ascending group order, zeros after; error set on any other byte.
 QVector<ZdtSection> parseZdt(const QByteArray &file, QString &error);

@@ -21,6 +21,43 @@ void putText(QByteArray &bytes, int at, const QString &text, int length)
     const QByteArray latin = text.toLatin1().left(length);
     bytes.replace(at, latin.size(), latin);
 }
+
+QByteArray uint16(int value)
+{
+    return QByteArray(1, char(value & 0xFF)) + char((value >> 8) & 0xFF);
+}
+
+// A first-generation flash file system: 4096-byte pages, each a 6-byte header (previous page, next page,
+// bytes in the page) and 4090 bytes of a file; page p lies at 0xA000 + p × 4096.
+constexpr int flashPage = 4096;
+constexpr int flashPageData = 4090;
+constexpr int metadataPages = 13;
+constexpr int directoryAt = 0x3000;
+constexpr int zdtRecordBytes = 13;
+constexpr int zdtBytes = 4108;
+constexpr int zdtPage = 1;
+constexpr int firstFilePage = 3;
+
+QByteArray pageChain(const QByteArray &data, int firstPage)
+{
+    QByteArray pages;
+    const int count = (data.size() + flashPageData - 1) / flashPageData;
+    for (int k = 0; k < count; ++k) {
+        const QByteArray part = data.mid(k * flashPageData, flashPageData);
+        QByteArray page = uint16(k == 0 ? 0xFFFF : firstPage + k - 1) +
+                          uint16(k == count - 1 ? 0xFFFF : firstPage + k + 1) + uint16(part.size()) + part;
+        pages.append(page.leftJustified(flashPage, char(0xFF)));
+    }
+    return pages;
+}
+
+QByteArray directoryEntry(int firstPage, int length, const QString &name)
+{
+    QByteArray entry =
+        uint16(firstPage) + QByteArray::fromHex("01FF") + uint16(length) + char(length >> 16) + '\0';
+    entry.append(name.toLatin1().left(12).leftJustified(12, '\0'));
+    return entry.leftJustified(32, char(0xFF));
+}
 } // namespace
 
 QVector<PedalInstallation::Effect> PedalInstallation::fromList(const EffectModel *model,
@@ -41,7 +78,7 @@ QVector<PedalInstallation::Effect> PedalInstallation::fromList(const EffectModel
         effect.index = file->effectIndex();
         effect.version = file->version().left(4);
         uchar group = 0;
-        EffectManager::typeInDeviceNumber(2, file->typeInDevice(), device, &group);
+        EffectManager::typeInDeviceNumber(model->generation(), file->typeInDevice(), device, &group);
         effect.group = group;
         effect.row = row;
         // The module file the writer puts on the pedal: the smaller variant when that is the choice.
@@ -165,6 +202,38 @@ void PedalInstallation::install(PedalFileSystem &fs, const QVector<Effect> &effe
         if (!effect.zir.isEmpty())
             fs.addFile(base + QStringLiteral(".ZIR"), effect.zir);
     }
+}
+
+QByteArray PedalInstallation::fsImageGen1(const QVector<Effect> &effects, int fsPages)
+{
+    QByteArray image(metadataPages * flashPage, char(0xFF));
+    image.replace(0, 10, QByteArray::fromHex("55AA00010400C800") + uint16(fsPages));
+
+    QByteArray zdt = sectionStart(0).left(zdtRecordBytes) + QByteArray(zdtRecordBytes, '\0') +
+                     sectionEnd(0).left(zdtRecordBytes);
+    QMap<quint8, QVector<const Effect *>> groups;
+    for (const Effect &effect : effects)
+        groups[effect.group].append(&effect);
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        zdt.append(sectionStart(group.key()).left(zdtRecordBytes));
+        for (const Effect *effect : group.value())
+            zdt.append(effect->fileName.toLatin1().leftJustified(zdtRecordBytes, '\0', true));
+        zdt.append(sectionEnd(group.key()).left(zdtRecordBytes));
+    }
+    const QByteArray zdtPages = pageChain(zdt.leftJustified(zdtBytes, '\0'), zdtPage);
+    image.replace(0xA000 + zdtPage * flashPage, zdtPages.size(), zdtPages);
+
+    QByteArray directory = QByteArray::fromHex("01A50200FFFFFFFF") +
+                           directoryEntry(zdtPage, zdtBytes, QStringLiteral("FLST_SEQ.ZDT"));
+    int page = firstFilePage;
+    for (const Effect &effect : effects) {
+        directory.append(directoryEntry(page, effect.data.size(), effect.fileName));
+        const QByteArray pages = pageChain(effect.data, page);
+        image.append(pages);
+        page += pages.size() / flashPage;
+    }
+    image.replace(directoryAt, directory.size(), directory);
+    return image;
 }
 
 bool PedalInstallation::saveFolder(const PedalFileSystem &fs, const QString &folder)

@@ -11,7 +11,8 @@ class PedalFileSystem;
 
 // The files of a second-generation pedal as the effects writer leaves them: FLST_SEQ.ZT2 naming the
 // installed effects in their type sections, each effect file with its header, its companions, and the
-// service files. Used to give the simulated pedal and the pedal emulator a realistic file system.
+// service files; and the flash file system of a first-generation pedal. Used to give the simulated pedal
+// and the pedal emulator a realistic installation.
 class PedalInstallation
 {
 public:
@@ -32,8 +33,9 @@ public:
     static constexpr int flstSizeMsPlus = 12324;
     static constexpr int headerSize = 111;
 
-    // The first `count` effects of the generation-2 list that `device` can hold under their own index,
-    // each with the header of its row, or with its file from the installed bundles when `bundleBytes`.
+    // The first `count` effects of the list (of either generation) that `device` can hold under their own
+    // index, each with the header of its row, or with its file from the installed bundles when
+    // `bundleBytes`.
     static QVector<Effect> fromList(const EffectModel *model, DeviceManager::DeviceNumber device, int count,
                                     bool bundleBytes = false);
 
@@ -58,6 +60,11 @@ public:
     // FLST_SEQ.ZT2 (given, or built from `effects`), the effects, their companions, BYPASS.ZD2 and the
     // service files.
     static void install(PedalFileSystem &fs, const QVector<Effect> &effects, const QByteArray &flstFile = {});
+
+    // The flash file-system area of a first-generation pedal of `fsPages` pages holding `effects`: the
+    // header, the directory, FLST_SEQ.ZDT naming the effects in their type sections, then the effect files,
+    // each in its chain of pages. The erased rest of the area is left out.
+    static QByteArray fsImageGen1(const QVector<Effect> &effects, int fsPages);
 
     // A file system kept in a folder: its files, and "ORDER" naming them in the pedal's order.
     static bool saveFolder(const PedalFileSystem &fs, const QString &folder);

@@ -371,9 +371,18 @@ bool UserFlowTest::enterFileName(const QString &path)
         return false;
     edit->clear();
     QTest::keyClicks(edit, path);
-    QTest::keyClick(edit, Qt::Key_Return);
-    if (!waitFor([&] { return fileDialog() == nullptr; }))
+    // The name's completion list can open while the name is typed and take the first Return, as it
+    // does for a user, who presses Return again.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
+        QTest::keyClick(target, Qt::Key_Return);
+        closed = waitFor([&] { return fileDialog() == nullptr; }, 3000);
+    }
+    if (!closed) {
+        qWarning("the file dialog stayed open with the name \"%s\"", qPrintable(edit->text()));
         return false;
+    }
     // The window takes the input back.
     m_window->requestActivate();
     return QTest::qWaitForWindowActive(m_window);

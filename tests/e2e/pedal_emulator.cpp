@@ -7,7 +7,8 @@
 //
 // MODEL is a model name of the catalogue ("G1 Four", "MS-50G"). It prints "ready" once its ports are
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
-// before it exits. The lines "mode normal", "mode update", "mute" and "unmute" change the pedal, and
+// before it exits. The lines "mode normal" and "mode update" restart the pedal in that mode (its ports close
+// for 2.5 s and open again; it prints "restarted"), "mute" and "unmute" change its answers, and
 // "reply-fault KIND" its reply fault.
 // With --flash-from the flash starts with the bytes of FILE from address 0 (what the pedal held before:
 // boot code, firmware, file system), the rest erased. With --flash-dump it writes the pedal's whole flash to
@@ -65,6 +66,8 @@ namespace {
 constexpr int zdlIndexAt = 64;
 
 std::atomic<bool> quitRequested{false};
+// How long a restarting pedal is away: longer than the program's device search period (1.5 s).
+constexpr int restartMs = 2500;
 
 void requestQuit(int)
 {
@@ -281,8 +284,10 @@ int main(int argc, char **argv)
             PedalInstallation::install(pedal.fileSystem(), effects);
         }
     }
-    if (DeviceDefs::gen1DeviceNameToNumber.contains(name) && (sampleEffects > 0 || !flashStart.isEmpty())) {
-        // Its test patches come back with the effects its flash file system holds.
+    // A first-generation pedal's test patches come back with the effects its flash file system holds.
+    const bool echoFlashEffects =
+        DeviceDefs::gen1DeviceNameToNumber.contains(name) && (sampleEffects > 0 || !flashStart.isEmpty());
+    auto echoInstalledEffects = [&]() {
         const Device *model = DeviceManager::instance()->device(DeviceDefs::deviceNameToNumber.value(name));
         QString error;
         const QByteArray fsArea =
@@ -290,10 +295,13 @@ int main(int argc, char **argv)
         const QSet<quint32> indexes = effectIndexesGen1(fsArea, error);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "the flash holds no file system: %s\n", qPrintable(error));
-            return 2;
+            return false;
         }
         pedal.patchStore().setInstalledEffects(indexes, int(model->numberEffectsInPatch()));
-    }
+        return true;
+    };
+    if (echoFlashEffects && !echoInstalledEffects())
+        return 2;
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);
 
@@ -325,9 +333,21 @@ int main(int argc, char **argv)
             {
                 std::lock_guard<std::mutex> lock(commands.mutex);
                 for (const std::string &line : commands.lines) {
-                    if (line == "mode normal" || line == "mode update")
+                    if (line == "mode normal" || line == "mode update") {
+                        // A pedal restarts into another mode: it leaves USB for longer than the program's
+                        // device search takes to notice, and comes back in that mode with what it holds.
+                        in->closePort();
+                        out->closePort();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(restartMs));
                         pedal.setMode(line == "mode update" ? SimulatedPedal::Mode::Update
                                                             : SimulatedPedal::Mode::Normal);
+                        if (line == "mode normal" && echoFlashEffects && !echoInstalledEffects())
+                            status = 1;
+                        in->openVirtualPort(portName + " MIDI 1");
+                        out->openVirtualPort(portName + " MIDI 1");
+                        std::printf("restarted\n");
+                        std::fflush(stdout);
+                    }
                     else if (line == "mute" || line == "unmute")
                         pedal.setNoReply(line == "mute");
                     else if (line.rfind("reply-fault ", 0) == 0 &&

@@ -454,12 +454,14 @@ void TestE2eUserFlows::secondGenerationUpdateMode()
     int fsPages = 0;
     {
         PedalEmulatorProcess pedal;
-        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12")}), QString());
-        // The user restarts the pedal in its update mode: it leaves the computer and comes back.
-        QVERIFY(pedal.stop());
-        QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
-        QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"), {QStringLiteral("--flash-dump"), flashPath}, true),
+        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12"),
+                                       QStringLiteral("--flash-dump"), flashPath}),
                  QString());
+        // The user restarts the pedal in its update mode: it leaves the computer and comes back.
+        QVERIFY(pedal.command("mode update"));
+        QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+        QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Connected"); },
+                        20000));
         QVERIFY(waitFor([] { return !AppGlobalVariables::instance()->isNormalMode(); }));
         written = imageNames();
         QCOMPARE(written.size(), 13);

@@ -81,7 +81,12 @@ Item {
                 color: AppColors.background
             }
             Text {
+                // A title wider than its column (in some languages) is shortened, never drawn over the next.
+                objectName: "headerTitle"
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 4)
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
                 text: display
                 font.pixelSize: view.fontSize
                 font.weight: AppGlobalVariables.os === "MacOS" ? Font.DemiBold : Font.Bold

@@ -5,6 +5,7 @@ import AppSettings 1.0
 import EffectManager 1.0
 import EffectProperty 1.0
 import DeviceManager 1.0
+import Translator 1.0
 import "qrc:/qml/EffectsFrame"
 
 // The effects frame over the real models of a tiny catalogue (MS-50G current): clicks on cards and
@@ -361,6 +362,30 @@ Item {
             tryCompare(EffectProperty, "opened", true)
             compare(EffectProperty.descriptionVisible, false)
             compare(EffectProperty.description, "kept")
+        }
+
+        // In Russian the titles "Выбрать" and "Закрепить" are wider than their columns: they are shortened
+        // inside them instead of running into the next title.
+        function test_tableTitlesStayInTheirColumns() {
+            Translator.setTranslation("ru_RU")
+            try {
+                AppSettings.effectsView = AppSettings.EffectsView.Table
+                tryCompare(frame.effects.loader, "status", Loader.Ready)
+                waitForRendering(frame)
+                const titles = items(frame.effects.loader.item, "headerTitle", [])
+                const texts = titles.map(function(title) { return title.text })
+                verify(texts.indexOf("Выбрать") >= 0 && texts.indexOf("Закрепить") >= 0, texts.join(", "))
+                let shortened = 0
+                for (const title of titles) {
+                    verify(title.x >= 0 && title.x + title.width <= title.parent.width,
+                           title.text + ": " + title.width + " in " + title.parent.width)
+                    if (title.truncated)
+                        ++shortened
+                }
+                verify(shortened > 0, "no title needed shortening: the case shows nothing")
+            } finally {
+                Translator.setTranslation("en_EN")
+            }
         }
 
         // Table cells: a locked row ignores left clicks except on its lock cell; an unavailable row's

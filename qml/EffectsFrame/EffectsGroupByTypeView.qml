@@ -111,6 +111,15 @@ Item {
                 }
             }
 
+            // A section dropped by the list (the other generation's types shown, the list rebuilt) loses
+            // its context at once but is deleted later: a grid still being built would go on building in
+            // that dead context and fail card by card. Its build is stopped first, while all is valid; a
+            // built grid goes with its section.
+            Component.onDestruction: {
+                if (gridLoader.status === Loader.Loading)
+                    gridLoader.active = false
+            }
+
             // The cards are built over the next frames, so a section that scrolls into the list's cache
             // does not hold up the frame that shows the change.
             Loader {

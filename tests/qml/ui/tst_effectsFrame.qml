@@ -6,10 +6,12 @@ import EffectManager 1.0
 import EffectProperty 1.0
 import DeviceManager 1.0
 import Translator 1.0
+import IncubationWarnings 1.0
 import "qrc:/qml/EffectsFrame"
 
 // The effects frame over the real models of a tiny catalogue (MS-50G current): clicks on cards and
 // cells, locks, the edited marks, the view keys and the scale, empty filters, the properties pop-up.
+// No test may leave a view with a delegate whose build failed.
 Item {
     id: root
     width: 1300
@@ -36,6 +38,7 @@ Item {
         }
 
         function init() {
+            IncubationWarnings.start()
             EffectProperty.close()
             EffectManager.filterTypeModel.setAllFilters(true)
             EffectManager.filterDeviceModel.setAllFilters(true)
@@ -52,6 +55,12 @@ Item {
             frame.frameShown = true
             clearMarks()
             waitForRendering(frame)
+        }
+
+        function cleanup() {
+            waitForRendering(frame)
+            const messages = IncubationWarnings.stop()
+            verify(messages.length === 0, "a view failed to build a delegate:\n" + messages.join("\n"))
         }
 
         function clearMarks() {
@@ -314,6 +323,31 @@ Item {
             compare(AppGlobalVariables.currentEffectListEdited, false)
             waitForRendering(frame)
             verify(card("Echo"))
+        }
+
+        // The other generation's pedal plugged while the grouped view is still building its grids (all
+        // of them just hidden by the type filters and shown again): its sections are dropped mid-build and
+        // the other generation's built, with no build left running in a dropped section.
+        function test_generationSwitchWhileGridsBuild_data() {
+            return [
+                { tag: "to the second generation", device: DeviceManager.G3n, generation: 2, name: "Dly" },
+                { tag: "back to the first", device: DeviceManager.MS_50G, generation: 1, name: "Echo" }
+            ]
+        }
+
+        function test_generationSwitchWhileGridsBuild(data) {
+            AppGlobalVariables.currentDeviceIndex = data.generation === 2 ? DeviceManager.MS_50G : DeviceManager.G3n
+            tryCompare(AppGlobalVariables, "currentEffectGeneration", 3 - data.generation)
+            waitForRendering(frame)
+            EffectManager.filterTypeModel.setAllFilters(false)
+            EffectManager.filterFilteredByTypeModel.updateAllFilters()
+            EffectManager.filterTypeModel.setAllFilters(true)
+            EffectManager.filterFilteredByTypeModel.updateAllFilters()
+            const grids = items(frame.effects.loader.item, "typeGrid", [])
+            verify(grids.some(function(grid) { return grid.status === Loader.Loading }), "no grid is being built")
+            AppGlobalVariables.currentDeviceIndex = data.device
+            compare(AppGlobalVariables.currentEffectGeneration, data.generation)
+            verify(card(data.name))
         }
 
         // A checked effect with a newer version flagged shows the installed version in normal mode; a click

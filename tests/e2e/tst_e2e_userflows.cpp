@@ -263,9 +263,12 @@ QPair<QQuickItem *, QQuickItem *> TestE2eUserFlows::versionAndAction(const QStri
                     shown->findChild<QQuickItem *>(QStringLiteral("actionIcon"))};
         return {cell("versionCell"), cell("selectCell")};
     };
-    if (!find().first) {
+    // A view just shown builds its cards asynchronously: give them time before scrolling, and after each
+    // turn of the wheel.
+    const auto found = [&](int ms) { return waitFor([&] { return find().first != nullptr; }, ms); };
+    if (!found(3000)) {
         scrollEffects(-60);
-        for (int page = 0; page < 40 && !find().first; ++page)
+        for (int page = 0; page < 40 && !found(500); ++page)
             scrollEffects(1);
     }
     return find();

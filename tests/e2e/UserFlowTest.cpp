@@ -59,18 +59,27 @@ PedalFiles pedalFiles(const QString &folder)
 }
 } // namespace UserFlows
 
+QString UserFlowTest::showWindow()
+{
+    if (!waitFor([this] {
+            for (QObject *root : m_engine->rootObjects()) {
+                if (auto *window = qobject_cast<QQuickWindow *>(root))
+                    m_window = window;
+            }
+            return m_window && m_window->isExposed();
+        }))
+        return QStringLiteral("the window was not shown");
+    m_window->resize(1280, 800);
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return QStringLiteral("the resized window was not shown");
+    return QString();
+}
+
 void UserFlowTest::findWindow()
 {
     QVERIFY(m_work.isValid());
-    QVERIFY(waitFor([this] {
-        for (QObject *root : m_engine->rootObjects()) {
-            if (auto *window = qobject_cast<QQuickWindow *>(root))
-                m_window = window;
-        }
-        return m_window && m_window->isExposed();
-    }));
-    m_window->resize(1280, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QString error = showWindow();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void UserFlowTest::closeLeftDialog()

@@ -52,7 +52,10 @@ public:
     explicit UserFlowTest(QQmlApplicationEngine *engine) : m_engine(engine) {}
 
 protected:
-    // Finds the main window once it is shown and gives it the size the flows expect.
+    // Finds the main window once it is shown and gives it the size the flows expect; the error text, or
+    // empty.
+    QString showWindow();
+    // The same as a test step.
     void findWindow();
     // Leaves no dialog over the next flow after one failed halfway.
     void closeLeftDialog();

@@ -100,16 +100,10 @@ public:
 private:
     QString start()
     {
-        if (!waitFor([this] {
-                for (QObject *root : m_engine->rootObjects()) {
-                    if (auto *window = qobject_cast<QQuickWindow *>(root))
-                        m_window = window;
-                }
-                return m_window && m_window->isExposed();
-            }))
-            return QStringLiteral("the window was not shown");
-        m_window->resize(1280, 800);
-        if (!QTest::qWaitForWindowExposed(m_window) || !waitFor([this] { return !cardsSeen().isEmpty(); }))
+        const QString error = showWindow();
+        if (!error.isEmpty())
+            return error;
+        if (!waitFor([this] { return !cardsSeen().isEmpty(); }))
             return QStringLiteral("the effects were not shown");
         return QString();
     }
@@ -220,8 +214,16 @@ private:
         if (!target)
             return QStringLiteral("no effect of generation %1 to tick").arg(generation);
         const QString name = cardEffect(target, "name");
-        clickAtRest(target->findChild<QQuickItem *>(QStringLiteral("cardArea")));
-        if (!waitFor([&] { return card(name) && card(name)->property("isChecked").toBool(); }, 5000))
+        // A click that lands while the device box's list is still closing goes to that list: the user
+        // sees the card stay unticked and clicks it again.
+        const auto ticked = [&] { return card(name) && card(name)->property("isChecked").toBool(); };
+        for (int attempt = 0; attempt < 2 && !ticked(); ++attempt) {
+            waitFor([this] { return popupsSettled(); }, 3000);
+            if (QQuickItem *shownCard = card(name))
+                clickAtRest(shownCard->findChild<QQuickItem *>(QStringLiteral("cardArea")));
+            waitFor(ticked, 2500);
+        }
+        if (!ticked())
             return QStringLiteral("%1 was not ticked").arg(name);
         report(QStringLiteral("ticked %1: %2").arg(generation).arg(name));
         return QString();

@@ -1,5 +1,6 @@
 #include "device/Midi.h"
 
+#include "app/WholeFileWrite.h"
 #include "device/MidiClock.h"
 
 #include <QDir>
@@ -496,8 +497,10 @@ QString Midi::downloadFile(const QString &name, const QString &folderUrl)
     if (read != resultOk)
         return read;
     QSaveFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return tr("Error writing local file %1: %2")
-            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    if (!file.open(QIODevice::WriteOnly) || !WholeFileWrite::write(&file, data) || !file.commit()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return tr("Error writing local file %1: %2").arg(QDir::toNativeSeparators(file.fileName()), error);
+    }
     return resultOk;
 }

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimitedRun.h"
 #include "support/LogTail.h"
 #include "support/MidiBytes.h"
 #include "support/PedalFileSystem.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -201,6 +203,8 @@ private slots:
     void libraryUnavailable();
 
     void downloadFile();
+    void failedDownloadWritesKeepTheOldCopy_data();
+    void failedDownloadWritesKeepTheOldCopy();
     void downloadFileRefusals_data();
     void downloadFileRefusals();
 
@@ -1037,6 +1041,41 @@ void TestMidiFileCommands::downloadFile()
     const QString gone = QUrl::fromLocalFile(temporary.path() + QStringLiteral("/gone")).toString();
     const QString result = bench.midi->downloadFile(QStringLiteral("FLST_SEQ.ZT2"), gone);
     QVERIFY2(result.startsWith(QStringLiteral("Error writing local file ")), qPrintable(result));
+}
+
+void TestMidiFileCommands::failedDownloadWritesKeepTheOldCopy_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("limit"); // the size past which a file cannot grow
+
+    // A file below 16 KiB only fills the local file's buffer; a larger one is written at once.
+    QTest::newRow("small file, nothing can be written") << 1300 << qint64(0);
+    QTest::newRow("small file, the disk fills part way") << 1300 << qint64(512);
+    QTest::newRow("large file, the disk fills part way") << 40000 << qint64(20000);
+}
+
+void TestMidiFileCommands::failedDownloadWritesKeepTheOldCopy()
+{
+    QFETCH(int, size);
+    QFETCH(qint64, limit);
+
+    Bench bench;
+    bench.files().addFile(QStringLiteral("FLST_SEQ.ZT2"), PedalFileSystem::pattern(size, 5));
+    QTemporaryDir folder;
+    const QString local = folder.filePath(QStringLiteral("FLST_SEQ.ZT2"));
+    const QByteArray old("an earlier copy\n");
+    QFile earlier(local);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write(old) == old.size());
+    earlier.close();
+
+    const QString url = QUrl::fromLocalFile(folder.path()).toString();
+    const QString result = FileSizeLimitedRun::run(
+        limit, [&bench, &url] { return bench.midi->downloadFile(QStringLiteral("FLST_SEQ.ZT2"), url); });
+    QCOMPARE(result, QStringLiteral("Error writing local file %1: %2").arg(local, qt_error_string(EFBIG)));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"FLST_SEQ.ZT2"}));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), old);
 }
 
 void TestMidiFileCommands::downloadFileRefusals_data()

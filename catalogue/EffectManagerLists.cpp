@@ -3,6 +3,7 @@
 #include "catalogue/EffectManager.h"
 
 #include "app/AppGlobalVariables.h"
+#include "app/WholeFileWrite.h"
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectModel.h"
 #include "catalogue/InThreadOf.h"
@@ -62,15 +63,47 @@ uchar generationOf(const QJsonValue &value)
     return number == 1.0 ? 1 : number == 2.0 ? 2 : 0;
 }
 
+// Far above any real list (a few hundred entries of a few lines each); a larger file is no list.
+constexpr qint64 maxListFileBytes = 64 * 1024 * 1024;
+
+enum class ListFileRead
+{
+    Read,
+    NotOpened,
+    TooLarge
+};
+
+// Reads a list file of at most maxListFileBytes. Only a regular file is opened (a link to one too):
+// opening a FIFO would block, and a device would be read without end. At most one byte past the bound
+// is read, since a size taken before the read need not hold for what is read.
+ListFileRead readListFile(const QString &path, QByteArray *content)
+{
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return ListFileRead::NotOpened;
+    if (file.size() > maxListFileBytes)
+        return ListFileRead::TooLarge;
+    constexpr qint64 chunkBytes = 1024 * 1024;
+    while (content->size() <= maxListFileBytes) {
+        const QByteArray chunk = file.read(qMin(chunkBytes, maxListFileBytes + 1 - content->size()));
+        if (chunk.isEmpty())
+            break;
+        content->append(chunk);
+    }
+    return content->size() > maxListFileBytes ? ListFileRead::TooLarge : ListFileRead::Read;
+}
+
 // Reads the file as a JSON document whose root is an object; an empty text, or why it is not one.
 QString readListDocument(const QString &path, QJsonObject *root)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    const ListFileRead read = readListFile(path, &content);
+    if (read == ListFileRead::NotOpened)
         return EffectManager::tr("Error: file does not exist or permission denied");
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
+    QJsonParseError error{};
+    const QJsonDocument document =
+        read == ListFileRead::Read ? QJsonDocument::fromJson(content, &error) : QJsonDocument();
+    if (read != ListFileRead::Read || error.error != QJsonParseError::NoError)
         return EffectManager::tr("Invalid JSON file format");
     if (!document.isObject())
         return EffectManager::tr("File format error: root must be an object");
@@ -232,7 +265,7 @@ QString EffectManager::saveEffectListToFile(const QString &fileName, uchar gener
     root.insert(effectsKey, effects);
 
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) < bytes.size()) {
+    if (!WholeFileWrite::write(&file, bytes)) {
         const QString error = file.errorString();
         file.cancelWriting();
         return tr("Error writing file: %1").arg(error);
@@ -362,12 +395,12 @@ QString EffectManager::readEffectListJson(const QString &fileName, uchar generat
 
 QString EffectManager::readEffectListLst(const QString &fileName)
 {
-    const QString path = localPathFromUrl(fileName);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    const ListFileRead read = readListFile(localPathFromUrl(fileName), &content);
+    if (read == ListFileRead::NotOpened)
         return tr("Error: file does not exist or permission denied");
     QHash<QString, QString> values;
-    if (!readIniGroup(file.readAll(), QStringLiteral("effects"), &values))
+    if (read == ListFileRead::TooLarge || !readIniGroup(content, QStringLiteral("effects"), &values))
         return tr("Error reading LST file");
 
     // Keys 1 to 234 stand for the legacy names in their order; a missing key reads as false, a text as

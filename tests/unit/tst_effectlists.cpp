@@ -2,6 +2,7 @@
 // files of every version (JSON 1.0, 2.0, 3.0 and the old INI lists), probing a file's generation, and
 // clearing a list (also from a device job's worker thread).
 #include "support/EffectCatalogue.h"
+#include "support/FileSizeLimitedRun.h"
 #include "support/SignalLog.h"
 
 #include "app/AppGlobalVariables.h"
@@ -23,8 +24,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,8 +144,12 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void uniquenessFailureKeepsTheOldFile();
+    void failedWritesKeepTheOldFile_data();
+    void failedWritesKeepTheOldFile();
     void readFailuresChangeNothing_data();
     void readFailuresChangeNothing();
+    void onlyBoundedRegularFilesAreRead_data();
+    void onlyBoundedRegularFilesAreRead();
     void effectIndexValues_data();
     void effectIndexValues();
     void legacyJsonLists_data();
@@ -367,6 +377,41 @@ void tst_EffectLists::uniquenessFailureKeepsTheOldFile()
              QStringList({"list.kva"}));
 }
 
+void tst_EffectLists::failedWritesKeepTheOldFile_data()
+{
+    QTest::addColumn<qint64>("limit"); // the size past which a file cannot grow
+    QTest::addColumn<bool>("earlier"); // whether a list stands at the path
+
+    QTest::newRow("nothing can be written over a list") << qint64(0) << true;
+    QTest::newRow("the disk fills part way over a list") << qint64(16) << true;
+    QTest::newRow("the disk fills part way, a new file") << qint64(16) << false;
+}
+
+void tst_EffectLists::failedWritesKeepTheOldFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(bool, earlier);
+
+    const QByteArray old("an earlier list\n");
+    const QString url =
+        earlier ? fileWith(QStringLiteral("list.kva"), old) : urlOf(QStringLiteral("list.kva"));
+    setCurrentModel(DeviceManager::MS_50G, false);
+    setMarks(1, QStringLiteral("160 Comp"), true, false);
+
+    // The document (about 200 bytes) fits the file's write buffer: only its final write fails.
+    const QString result =
+        FileSizeLimitedRun::run(limit, [this, &url] { return m_manager->saveEffectListToFile(url, 1); });
+    QCOMPARE(result, QStringLiteral("Error writing file: %1").arg(qt_error_string(EFBIG)));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             earlier ? QStringList({"list.kva"}) : QStringList());
+    if (earlier)
+        QCOMPARE(contentOf(QStringLiteral("list.kva")), old);
+
+    // Without the limit the same save goes through.
+    QCOMPARE(m_manager->saveEffectListToFile(url, 1), QStringLiteral("Ok"));
+    QVERIFY(contentOf(QStringLiteral("list.kva")).contains("\"Name\": \"160 Comp\""));
+}
+
 // --- reading ----------------------------------------------------------------------------------------
 
 void tst_EffectLists::readFailuresChangeNothing_data()
@@ -484,6 +529,96 @@ void tst_EffectLists::readFailuresChangeNothing()
     QCOMPARE(signalLog.names(), QStringList());
     QCOMPARE(listSignals.names(), QStringList());
     QCOMPARE(rowsChanged.count(), 0);
+}
+
+void tst_EffectLists::onlyBoundedRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at the path, see below
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("generation"); // what the probe tells
+
+    const QString refused = QStringLiteral("Error: file does not exist or permission denied");
+    const QString notJson = QStringLiteral("Invalid JSON file format");
+    for (const char *name : {"list.kva", "list.lst"}) {
+        const QString fileName = QString::fromLatin1(name);
+        const bool ini = fileName.endsWith(QLatin1String(".lst"));
+        const QByteArray suffix = fileName.right(3).toLatin1();
+        // The probe names every .lst generation 1 without opening it.
+        const int probed = ini ? 1 : 0;
+        QTest::newRow("FIFO " + suffix) << "fifo" << fileName << refused << probed;
+        QTest::newRow("link to /dev/zero " + suffix) << "zero" << fileName << refused << probed;
+        QTest::newRow("link to a folder " + suffix) << "folder" << fileName << refused << probed;
+        QTest::newRow("one byte past the bound " + suffix)
+            << "past" << fileName << (ini ? QStringLiteral("Error reading LST file") : notJson) << probed;
+        QTest::newRow("link to a list " + suffix) << "link" << fileName << QStringLiteral("Ok") << 1;
+        QTest::newRow("a list right at the bound " + suffix)
+            << "bound" << fileName << QStringLiteral("Ok") << 1;
+    }
+}
+
+void tst_EffectLists::onlyBoundedRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(QString, result);
+    QFETCH(int, generation);
+
+    const qint64 bound = 64 * 1024 * 1024;
+    const QString path = m_folder->filePath(fileName);
+    const QByteArray content =
+        fileName.endsWith(QLatin1String(".lst"))
+            ? QByteArray("[effects]\n1=true\n")
+            : QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": {)"
+                         R"("160 Comp": {"Checked": true, "Locked": false}}})");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("folder"))));
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("folder")), path));
+    } else if (kind == QLatin1String("link")) {
+        fileWith(QStringLiteral("target"), content);
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("target")), path));
+    } else {
+        // A list padded to the size: with blanks after a JSON list, with zero bytes (which an INI list
+        // passes over as a line without a key, and a sparse file holds without costing disk) after an
+        // INI list.
+        const qint64 size = kind == QLatin1String("past") ? bound + 1 : bound;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(content) == content.size());
+        if (fileName.endsWith(QLatin1String(".lst")))
+            QVERIFY(file.resize(size));
+        else
+            QVERIFY(file.write(QByteArray(int(size - content.size()), ' ')) == size - content.size());
+    }
+
+    // A reader that opened a FIFO would wait there for ever: a writer that comes and goes at once ends
+    // such a wait, and the read then tells what it found rather than hanging the test.
+    std::atomic<bool> done{false};
+    std::thread unblocker([&done, &path] {
+        while (!done) {
+            const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    setCurrentModel(DeviceManager::MS_50G, false);
+    setMarks(1, QStringLiteral("Delay"), true, true);
+    const QString url = urlOf(fileName);
+    const int probed = m_manager->effectListFileGeneration(url);
+    const QString read = m_manager->readEffectListFromFile(url, 1);
+    done = true;
+    unblocker.join();
+
+    QCOMPARE(probed, generation);
+    QCOMPARE(read, result);
+    const QStringList checked =
+        result == QLatin1String("Ok") ? QStringList({"160 Comp"}) : QStringList({"Delay"});
+    QCOMPARE(effectsWhere(list(1), EffectModel::CheckedRole), checked);
 }
 
 void tst_EffectLists::effectIndexValues_data()

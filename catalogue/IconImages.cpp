@@ -42,7 +42,9 @@ QImage IconImages::readBounded(QIODevice *device, const char *format)
     QImageReader reader(device, format);
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
-    if (!size.isValid() || !fits(size.width(), size.height()))
+    // A BMP stored from the top row down gives its height as a negative number.
+    const qint64 height = qstrcmp(format, "BMP") == 0 ? qAbs(qint64(size.height())) : size.height();
+    if (!fits(size.width(), height))
         return QImage();
     QImage image;
     if (!reader.read(&image) || image.isNull() || !fits(image.width(), image.height()))

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -142,6 +143,22 @@ QByteArray encoded(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return data;
+}
+
+// The same BMP stored top-down: a negative height, its rows from the top row down.
+QByteArray topDown(const QByteArray &bmp)
+{
+    const auto number = [&bmp](int at) { return qFromLittleEndian<qint32>(bmp.constData() + at); };
+    const int pixels = number(10);
+    const int height = number(22);
+    const int rowBytes = (number(18) * qFromLittleEndian<quint16>(bmp.constData() + 28) + 31) / 32 * 4;
+    QByteArray flipped = bmp.left(pixels);
+    for (int row = height - 1; row >= 0; --row)
+        flipped += bmp.mid(pixels + row * rowBytes, rowBytes);
+    char negative[4];
+    qToLittleEndian<qint32>(-height, negative);
+    flipped.replace(22, 4, negative, 4);
+    return flipped;
 }
 
 // The CRC-32 of PNG chunks.
@@ -703,22 +720,36 @@ void tst_EffectIcons::bmpToDataUrl_data()
 {
     QTest::addColumn<QByteArray>("bmp");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("topBlack"); // the picture's top half black, its bottom half white
 
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    QTest::newRow("40 x 20 scaled to 96 high") << encoded(picture, "BMP") << QSize(192, 96);
-    QTest::newRow("not a BMP") << QByteArray("BM") + QByteArray(60, '\x01') << QSize();
-    QTest::newRow("a PNG is no BMP") << encoded(picture, "PNG") << QSize();
+    QImage topHalf(40, 20, QImage::Format_RGB32);
+    topHalf.fill(Qt::white);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 40; ++x)
+            topHalf.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    QTest::newRow("40 x 20 scaled to 96 high") << encoded(picture, "BMP") << QSize(192, 96) << false;
+    QTest::newRow("bottom-up rows") << encoded(topHalf, "BMP") << QSize(192, 96) << true;
+    QTest::newRow("top-down rows") << topDown(encoded(topHalf, "BMP")) << QSize(192, 96) << true;
+    QTest::newRow("not a BMP") << QByteArray("BM") + QByteArray(60, '\x01') << QSize() << false;
+    QTest::newRow("a PNG is no BMP") << encoded(picture, "PNG") << QSize() << false;
 }
 
 void tst_EffectIcons::bmpToDataUrl()
 {
     QFETCH(QByteArray, bmp);
     QFETCH(QSize, size);
+    QFETCH(bool, topBlack);
     const QString url = EffectManager::imageToDataUrl(bmp);
     QCOMPARE(url.isEmpty(), !size.isValid());
-    if (size.isValid())
-        QCOMPARE(imageOfUrl(url).size(), size);
+    if (!size.isValid())
+        return;
+    const QImage image = imageOfUrl(url).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), size);
+    QCOMPARE(qAlpha(image.pixel(0, 0)), topBlack ? 255 : 0);
+    QCOMPARE(qAlpha(image.pixel(size.width() - 1, size.height() - 1)), 0);
 }
 
 void tst_EffectIcons::pngFileToDataUrl()
@@ -759,6 +790,9 @@ void tst_EffectIcons::oversizedPicturesAreRefused_data()
     QByteArray bmp = encoded(small, "BMP");
     bmp.replace(18, 8, QByteArray("\x10\x27\x00\x00\x10\x27\x00\x00", 8)); // 10000 x 10000
     QTest::newRow("10000 x 10000 declared") << png << bmp;
+    QTest::newRow("10000 x 10000 declared top-down")
+        << QByteArray()
+        << topDown(encoded(small, "BMP")).replace(18, 8, QByteArray("\x10\x27\x00\x00\xf0\xd8\xff\xff", 8));
 
     // 3000 x 1 fits in memory but not on any screen; 1000 x 1 would be 96000 pixels wide at 96 high.
     QImage wide(3000, 1, QImage::Format_RGB32);

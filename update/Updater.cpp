@@ -46,6 +46,53 @@ void log(const QString &message)
     Logger::instance()->write(message, true);
 }
 
+const char *const oversizedProperty = "kelvaraOversized";
+
+// The size the reply's headers announce for its body; 0 when they announce none.
+qint64 announcedSize(const QNetworkReply *reply)
+{
+    return reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+}
+
+// Aborts a text reply as soon as its body is known to pass the bound (by its announced size or by what
+// arrived), so that an endless body is never held; the reply is then marked as oversized. The reply
+// takes in one byte past the bound at most, and tells each arrival by readyRead (its progress signal
+// is held back for a while after each one and so cannot be waited for).
+void limitTextReply(QNetworkReply *reply)
+{
+    reply->setReadBufferSize(Updater::maximumTextReplyBytes + 1);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > Updater::maximumTextReplyBytes ||
+            announcedSize(reply) > Updater::maximumTextReplyBytes) {
+            reply->setProperty(oversizedProperty, true);
+            reply->abort();
+        }
+    });
+}
+
+// The body of a finished text reply; empty, with why for the log in `failure`, when it failed or was
+// larger than the bound.
+QByteArray textReplyBody(QNetworkReply *reply, QString *failure)
+{
+    const QString tooLarge =
+        QStringLiteral("the reply is larger than %1 bytes").arg(Updater::maximumTextReplyBytes);
+    if (reply->property(oversizedProperty).toBool()) {
+        *failure = tooLarge;
+        return QByteArray();
+    }
+    if (!hasSucceeded(reply)) {
+        *failure = failureOf(reply);
+        return QByteArray();
+    }
+    const QByteArray body = reply->read(Updater::maximumTextReplyBytes + 1);
+    if (body.size() > Updater::maximumTextReplyBytes) {
+        *failure = tooLarge;
+        return QByteArray();
+    }
+    failure->clear();
+    return body;
+}
+
 // The user interface binds to the update fields of AppGlobalVariables, so they change on its thread.
 // Posted from the updater thread in order, they land before any report the updater sends after them.
 template <typename Function> void onGuiThread(Function function)
@@ -126,18 +173,21 @@ void Updater::check(bool isManualCheck)
         return;
     }
     QNetworkReply *manifestReply = get(m_manifestUrl);
+    limitTextReply(manifestReply);
     connect(manifestReply, &QNetworkReply::finished, this, [this, manifestReply] { getResult(manifestReply); });
 }
 
 void Updater::getResult(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (!hasSucceeded(reply)) {
-        reportNoUpdate(QStringLiteral("the manifest could not be fetched: ") + failureOf(reply));
+    QString failure;
+    const QByteArray body = textReplyBody(reply, &failure);
+    if (!failure.isEmpty()) {
+        reportNoUpdate(QStringLiteral("the manifest could not be fetched: ") + failure);
         return;
     }
 
-    const QJsonObject manifest = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject manifest = QJsonDocument::fromJson(body).object();
     const QString url = manifest.value(QLatin1String("url")).toString();
     const QString versionFull = manifest.value(QLatin1String("versionFull")).toString();
     const QString os = manifest.value(QLatin1String("os")).toString();
@@ -191,6 +241,7 @@ void Updater::requestReleaseNotes()
         return;
     }
     QNetworkReply *notesReply = get(url);
+    limitTextReply(notesReply);
     connect(notesReply, &QNetworkReply::finished, this, [this, notesReply] { getResultReleseNotes(notesReply); });
 }
 
@@ -199,13 +250,14 @@ void Updater::getResultReleseNotes(QNetworkReply *reply)
 {
     if (reply) {
         reply->deleteLater();
-        if (hasSucceeded(reply)) {
-            const QByteArray body = reply->readAll();
+        QString failure;
+        const QByteArray body = textReplyBody(reply, &failure);
+        if (failure.isEmpty()) {
             const int end = body.indexOf('\0');
             const QString notes = QString::fromUtf8(end < 0 ? body : body.left(end));
             onGuiThread([notes] { AppGlobalVariables::instance()->setReleaseNotes(notes); });
         } else {
-            log(QStringLiteral("Update check: release notes not fetched: ") + failureOf(reply));
+            log(QStringLiteral("Update check: release notes not fetched: ") + failure);
         }
     }
     log(QStringLiteral("Update check: version %1 is available").arg(m_newVersion));
@@ -249,7 +301,9 @@ void Updater::update(QString url)
     }
     m_downloadHash.reset();
     m_redirects = 0;
+    m_setupBytes = 0;
     m_writeFailed = false;
+    m_oversized = false;
     sendDownloadRequest(address);
 }
 
@@ -257,6 +311,8 @@ void Updater::sendDownloadRequest(const QUrl &url)
 {
     QNetworkReply *download = get(url);
     m_downloadReply = download;
+    // Without a bound the reply would take in the body faster than it is written, whole.
+    download->setReadBufferSize(setupReadBufferBytes);
     connect(download, &QNetworkReply::readyRead, this, &Updater::readyRead);
     connect(download, &QNetworkReply::downloadProgress, this, [this, download](qint64 received, qint64 total) {
         // A redirect's own answer is no part of the setup file's progress.
@@ -266,14 +322,28 @@ void Updater::sendDownloadRequest(const QUrl &url)
     connect(download, &QNetworkReply::finished, this, [this, download] { reply(download); });
 }
 
+void Updater::abortOversizedDownload(QNetworkReply *download)
+{
+    if (m_oversized)
+        return;
+    m_oversized = true;
+    log(QStringLiteral("Update download: the setup file is larger than %1 bytes").arg(m_maximumSetupBytes));
+    download->abort();
+}
+
 void Updater::readyRead()
 {
     QNetworkReply *download = m_downloadReply;
-    if (!download || !m_setupFile || m_writeFailed)
+    if (!download || !m_setupFile || m_writeFailed || m_oversized)
         return;
     const QByteArray data = download->readAll();
     if (!hasSucceeded(download))
         return; // the body of a redirect
+    m_setupBytes += data.size();
+    if (m_setupBytes > m_maximumSetupBytes || announcedSize(download) > m_maximumSetupBytes) {
+        abortOversizedDownload(download);
+        return;
+    }
     m_downloadHash.addData(data);
     if (m_setupFile->write(data) != data.size()) {
         m_writeFailed = true;
@@ -309,6 +379,11 @@ void Updater::reply(QNetworkReply *reply)
 
     if (m_writeFailed) {
         endDownload(tr("Download error: the setup file cannot be written"));
+        return;
+    }
+    if (m_oversized) {
+        // No code of the toolkit says "too large"; this one names an error of the remote content.
+        endDownload(tr("Download error: code - %1").arg(int(QNetworkReply::UnknownContentError)));
         return;
     }
     if (!hasSucceeded(reply)) {

@@ -31,12 +31,20 @@ public:
     static constexpr const char *keyUpdatePassword = "webSite/updatePassword";
     static constexpr int defaultTransferTimeout = 30000;
     static constexpr int maximumRedirects = 10;
+    // The manifest and the release notes are small texts: a larger reply is aborted, not held.
+    static constexpr qint64 maximumTextReplyBytes = 1024 * 1024;
+    // The setup file is written as it arrives, through a read buffer of this size, and may not grow
+    // past the limit.
+    static constexpr qint64 setupReadBufferBytes = 1024 * 1024;
+    static constexpr qint64 defaultMaximumSetupBytes = 1024LL * 1024 * 1024;
 
     explicit Updater(QObject *parent = nullptr);
     ~Updater() override;
 
     // Milliseconds without any transfer after which a request fails; set before the operation starts.
     void setTransferTimeout(int milliseconds) { m_transferTimeout = milliseconds; }
+    // The size past which a download ends as an error; set before the download starts.
+    void setMaximumSetupBytes(qint64 bytes) { m_maximumSetupBytes = bytes; }
     // The setup file that the last download saved; empty unless it reported "Download completed".
     QString setupFilePath() const { return m_setupFilePath; }
 
@@ -65,6 +73,7 @@ private:
     void requestReleaseNotes();
     void reportNoUpdate(const QString &reason);
     void sendDownloadRequest(const QUrl &url);
+    void abortOversizedDownload(QNetworkReply *download);
     void endDownload(const QString &result);
     void discardSetupFile();
     bool mayCarryCredentials(const QUrl &url) const;
@@ -83,7 +92,10 @@ private:
     QCryptographicHash m_downloadHash{QCryptographicHash::Sha256};
     QByteArray m_expectedHash;
     int m_redirects = 0;
+    qint64 m_maximumSetupBytes = defaultMaximumSetupBytes;
+    qint64 m_setupBytes = 0;
     bool m_writeFailed = false;
+    bool m_oversized = false;
     bool m_canceling = false;
     QString m_setupFilePath;
 };

@@ -14,6 +14,8 @@ cases): an object from path (without the query) to a route with the optional fie
     "headers"  further response headers
     "stall"    seconds to wait before answering, or, with "partial", after sending that many body bytes
     "delay"    with "partial": seconds to wait between the headers and those bytes
+    "endless"  send the body over and over as a chunked body that never ends, until the client leaves
+               or that many seconds have passed (then the connection closes without the last chunk)
 A path without a route serves DIR/files/<path>, or 404.
 
 Every request is appended to DIR/requests.jsonl before it is answered: the listener's name, the
@@ -84,6 +86,20 @@ def make_handler(root, listener):
                 self.send_header("Location", route["redirect"])
             for key, value in (route or {}).get("headers", {}).items():
                 self.send_header(key, value)
+            endless = route.get("endless") if route is not None else None
+            if endless is not None:
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                piece = body * max(1, 65536 // max(1, len(body))) if body else b"x" * 65536
+                chunk = b"%x\r\n" % len(piece) + piece + b"\r\n"
+                deadline = time.monotonic() + endless
+                try:
+                    while time.monotonic() < deadline:
+                        self.wfile.write(chunk)
+                except OSError:
+                    pass
+                self.close_connection = True
+                return
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             if partial is not None:

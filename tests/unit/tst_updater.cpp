@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -55,6 +57,50 @@ QJsonObject route(std::initializer_list<QPair<QString, QJsonValue>> fields)
         object.insert(field.first, field.second);
     return object;
 }
+
+// The text padded with blanks to `size` bytes.
+QString paddedTo(const QByteArray &text, qint64 size)
+{
+    return QString::fromUtf8(text + QByteArray(int(size - text.size()), ' '));
+}
+
+// The process's resident memory in KiB, as /proc/self/status tells it.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// How far the resident memory rose above its level at construction, sampled every few milliseconds
+// while the test's thread waits.
+class ResidentGrowth
+{
+public:
+    ResidentGrowth() : m_start(residentKiB()), m_peak(m_start)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_peak = qMax(m_peak, residentKiB()); });
+        m_timer.start(5);
+    }
+    qint64 mebibytes()
+    {
+        m_peak = qMax(m_peak, residentKiB());
+        return (m_peak - m_start) / 1024;
+    }
+
+private:
+    qint64 m_start;
+    qint64 m_peak;
+    QTimer m_timer;
+};
+
+// An endless reply at full speed would take gigabytes within seconds; a bounded one stays far below.
+constexpr qint64 boundedGrowthMiB = 64;
 } // namespace
 
 // Runs one Updater in a thread of its own, as the job runner does, and keeps what it reports as the
@@ -135,10 +181,14 @@ private slots:
     void releaseNotesByLanguage();
     void failedReleaseNotesKeepTheEarlierNotes_data();
     void failedReleaseNotesKeepTheEarlierNotes();
+    void oversizedTextRepliesAreAborted_data();
+    void oversizedTextRepliesAreAborted();
     void credentialsGoOnlyToTheManifestOrigin_data();
     void credentialsGoOnlyToTheManifestOrigin();
     void download_data();
     void download();
+    void oversizedDownloadLeavesNothing_data();
+    void oversizedDownloadLeavesNothing();
     void cancelReportsTwiceAndLeavesNoFile();
     void setupFileThatCannotBeWritten_data();
     void setupFileThatCannotBeWritten();
@@ -261,6 +311,10 @@ void TestUpdater::manifestDecides_data()
         << none << route({{"redirect", "/elsewhere.json"}}) << main << true << 0 << false;
     QTest::newRow("stalled server") << none << route({{"stall", 20}}) << main << true << 0 << false;
     QTest::newRow("untrusted certificate") << none << none << QStringLiteral("untrusted") << true << 0 << false;
+    const QByteArray published = QJsonDocument(manifest()).toJson();
+    QTest::newRow("manifest right at the size bound")
+        << none << route({{"body", paddedTo(published, Updater::maximumTextReplyBytes)}}) << main << true << 0
+        << true;
 }
 
 void TestUpdater::manifestDecides()
@@ -344,6 +398,9 @@ void TestUpdater::releaseNotesByLanguage_data()
     QTest::newRow("no language") << QString() << english << QStringLiteral("English notes");
     QTest::newRow("text ends at a zero byte")
         << QStringLiteral("en_EN") << QByteArray("first\0second", 12) << QStringLiteral("first");
+    QTest::newRow("notes right at the size bound")
+        << QStringLiteral("en_EN") << QByteArray(int(Updater::maximumTextReplyBytes), 'n')
+        << QString(int(Updater::maximumTextReplyBytes), QLatin1Char('n'));
 }
 
 void TestUpdater::releaseNotesByLanguage()
@@ -408,6 +465,46 @@ void TestUpdater::failedReleaseNotesKeepTheEarlierNotes()
     QCOMPARE(m_globals->releaseNotes(), QStringLiteral("earlier notes"));
     QCOMPARE(m_server.takeRequests().size(), requests);
     QVERIFY(!m_plainHttp.waitForNewConnection(0));
+}
+
+void TestUpdater::oversizedTextRepliesAreAborted_data()
+{
+    QTest::addColumn<QString>("path"); // the reply that is too large
+    QTest::addColumn<QJsonObject>("answer");
+
+    const QString manifestPath = QStringLiteral("/version.json");
+    const QString notesPath = QStringLiteral("/notes-en.txt");
+    const QByteArray published = QJsonDocument(manifest()).toJson();
+    const qint64 past = Updater::maximumTextReplyBytes + 1;
+    QTest::newRow("manifest one byte past the bound")
+        << manifestPath << route({{"body", paddedTo(published, past)}});
+    QTest::newRow("endless manifest") << manifestPath << route({{"body", "{\"url\": \""}, {"endless", 20}});
+    QTest::newRow("notes one byte past the bound") << notesPath << route({{"body", paddedTo("notes", past)}});
+    QTest::newRow("endless notes") << notesPath << route({{"body", "notes "}, {"endless", 20}});
+}
+
+// A reply past its bound ends as a failed request at once, and no more of it than the bound is held:
+// a failed check for the manifest; for the notes, the version offered with the earlier notes.
+void TestUpdater::oversizedTextRepliesAreAborted()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, answer);
+    serveManifest(manifest(), route({{path, answer}}));
+    m_globals->setReleaseNotes(QStringLiteral("earlier notes"));
+    const bool notes = path == QLatin1String("/notes-en.txt");
+
+    ResidentGrowth growth;
+    UpdaterRun run(60000);
+    run.check(true);
+    QVERIFY(run.waitForResult());
+    QVERIFY2(growth.mebibytes() < boundedGrowthMiB, qPrintable(QString::number(growth.mebibytes())));
+    QCOMPARE(run.results.first().first, notes ? QStringLiteral("2.5.0") : QString());
+    QCOMPARE(m_globals->releaseNotes(), QStringLiteral("earlier notes"));
+    const QString failed =
+        notes ? QStringLiteral("Update check: release notes not fetched: ")
+              : QStringLiteral("Update check: no update; the manifest could not be fetched: ");
+    QCOMPARE(m_log->take().filter(failed),
+             QStringList{failed + QStringLiteral("the reply is larger than %1 bytes").arg(1024 * 1024)});
 }
 
 void TestUpdater::credentialsGoOnlyToTheManifestOrigin_data()
@@ -559,6 +656,42 @@ void TestUpdater::download()
         QCOMPARE(setupFilesLeft(), QStringList());
         QCOMPARE(run.setupFilePath, QString());
     }
+}
+
+void TestUpdater::oversizedDownloadLeavesNothing_data()
+{
+    QTest::addColumn<QJsonObject>("setup"); // the route of the setup file
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("result");
+
+    const qint64 size = setupBytes().size();
+    const QJsonObject whole = route({{"file", "setup.exe"}});
+    const QString tooLarge =
+        QStringLiteral("Download error: code - %1").arg(int(QNetworkReply::UnknownContentError));
+    QTest::newRow("right at the limit") << whole << size << QStringLiteral("Download completed");
+    QTest::newRow("announced one byte past the limit") << whole << size - 1 << tooLarge;
+    // Sent without its size: it is stopped by what arrived, read through a bounded buffer.
+    QTest::newRow("endless") << route({{"body", "setup "}, {"endless", 20}}) << qint64(192) * 1024 * 1024
+                             << tooLarge;
+}
+
+void TestUpdater::oversizedDownloadLeavesNothing()
+{
+    QFETCH(QJsonObject, setup);
+    QFETCH(qint64, limit);
+    QFETCH(QString, result);
+    m_server.setRoutes(route({{"/setup.exe", setup}}));
+    m_globals->setFileHash(sha256Of(setupBytes()));
+
+    ResidentGrowth growth;
+    UpdaterRun run;
+    run.call([limit](Updater *updater) { updater->setMaximumSetupBytes(limit); });
+    run.update(m_server.url(QStringLiteral("main"), QStringLiteral("/setup.exe")).toString());
+    QVERIFY(run.waitForEnds(1));
+    QTest::qWait(50);
+    QVERIFY2(growth.mebibytes() < boundedGrowthMiB, qPrintable(QString::number(growth.mebibytes())));
+    QCOMPARE(run.ends, QStringList{result});
+    QCOMPARE(setupFilesLeft().size(), result == QLatin1String("Download completed") ? 1 : 0);
 }
 
 void TestUpdater::cancelReportsTwiceAndLeavesNoFile()

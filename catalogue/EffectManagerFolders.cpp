@@ -23,6 +23,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
 namespace {
 
 const QStringList zdlDependencyNames = {QStringLiteral("CMN_DRV.ZDL"), QStringLiteral("CMN_BASS.ZDL")};
@@ -52,8 +56,57 @@ QString folderOfSetting(const QString &key)
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-// Every file under `folder` matching `filters` (letter case aside); hidden entries and linked folders
-// are left out.
+// The bytes of a file name as a text for the log: printable ASCII as it is, every other byte as \xHH.
+QString escapedName(const QByteArray &name)
+{
+    QString text;
+    for (const char byte : name) {
+        const uchar value = uchar(byte);
+        if (value >= 0x20 && value < 0x7F && value != '\\')
+            text += QLatin1Char(byte);
+        else
+            text += QStringLiteral("\\x") +
+                    QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// Logs each entry of `folder` matching `filters` whose name the system's file-name encoding cannot
+// decode: the toolkit lists it under a name with replacement characters, by which it cannot be found
+// again, so it would be passed over without a word.
+void logUndecodableNames(const QString &folder, const QStringList &filters)
+{
+#ifdef Q_OS_UNIX
+    DIR *listing = opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return;
+    while (const dirent *entry = readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        const QString decoded = QFile::decodeName(name);
+        if (name.startsWith('.') || QFile::encodeName(decoded) == name || !QDir::match(filters, decoded))
+            continue;
+        log(QStringLiteral("File name cannot be decoded, file skipped: ") + folder + QLatin1Char('/') +
+            escapedName(name));
+    }
+    closedir(listing);
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(filters)
+#endif
+}
+
+// The same for `folder` and every folder under it that filesUnder reads.
+void logUndecodableNamesUnder(const QString &folder, const QStringList &filters)
+{
+    logUndecodableNames(folder, filters);
+    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        logUndecodableNames(folders.next(), filters);
+}
+
+// Every file under `folder` matching `filters` (letter case aside); hidden entries, linked folders and
+// files whose names cannot be decoded are left out.
 QStringList filesUnder(const QString &folder, const QStringList &filters)
 {
     QStringList paths;
@@ -181,6 +234,7 @@ bool EffectManager::readEffectsFromFolder(FolderRead &read, const QString &filte
         readZdlDependencyFromFolder(read.folder);
 
     QStringList paths = filesUnder(read.folder, {filter});
+    logUndecodableNamesUnder(read.folder, {filter});
     if (zdl) {
         paths.erase(std::remove_if(paths.begin(), paths.end(),
                                    [](const QString &path) {

@@ -20,10 +20,14 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QUrl>
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace EffectFileBytes;
 
@@ -113,6 +117,8 @@ private slots:
     void folderSetting();
     void filesInPathOrder_data();
     void filesInPathOrder();
+    void undecodableNamesAreLogged_data();
+    void undecodableNamesAreLogged();
     void mergeRule_data();
     void mergeRule();
     void dependencyFilesOnly();
@@ -269,6 +275,49 @@ void tst_UserEffectFolders::filesInPathOrder()
     QCOMPARE(lines.count("Effect NOT added"), 1);
     QCOMPARE(lines.count("Effect added"), 2);
     QVERIFY(lines.contains(QStringLiteral("Assigned alternative effect index: %1").arg(base + 1)));
+}
+
+void tst_UserEffectFolders::undecodableNamesAreLogged_data()
+{
+    filesInPathOrder_data(); // one row per generation
+}
+
+void tst_UserEffectFolders::undecodableNamesAreLogged()
+{
+    QFETCH(int, generation);
+    const QByteArray s = suffixOf(generation).toUtf8();
+    // File names are UTF-8 here, as on the systems the program runs on, whatever the test's locale.
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    // Latin-1 names (not UTF-8) beside a readable one; of them only effect files that are not hidden
+    // are worth a line.
+    QVERIFY(writeFiles(folderPath(), {{"A" + s, effectFile(generation, 0x0A000001)}, {"sub/keep.txt", "x"}}));
+    const QByteArray root = QFile::encodeName(folderPath());
+    const QByteArrayList raw = {"/Eff\xE9" + s, "/sub/\xFF\\\xFE" + s.toUpper(), "/\xE9.txt", "/.\xE9" + s};
+    for (const QByteArray &name : raw) {
+        const int fd = open((root + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes = effectFile(generation, 0x0A000002);
+        QCOMPARE(write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        close(fd);
+    }
+    useFolder(generation);
+    setSetting(readKey(generation), true);
+    m_log->take();
+    build();
+    const QStringList lines = m_log->take();
+    QTextCodec::setCodecForLocale(locale);
+    // The toolkit cannot remove these files with the test's folder.
+    for (const QByteArray &name : raw)
+        QCOMPARE(unlink((root + name).constData()), 0);
+
+    const QString skipped = QStringLiteral("File name cannot be decoded, file skipped: ");
+    QCOMPARE(lines.filter(skipped),
+             QStringList({skipped + folderPath() + "/Eff\\xE9" + s,
+                          skipped + folderPath("sub") + "/\\xFF\\x5C\\xFE" + s.toUpper()}));
+    QCOMPARE(lines.count("Effect added"), 1);
+    QCOMPARE(fileOf(generation, model(generation)->rowCount() - 1)->fileName(), folderPath("A" + s));
 }
 
 void tst_UserEffectFolders::mergeRule_data()

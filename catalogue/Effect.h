@@ -34,6 +34,8 @@ public:
     const QString &fileNameInDevice() const { return m_fileNameInDevice; }
     const QString &versionInDevice() const { return m_versionInDevice; }
     int groupInDevice() const { return m_groupInDevice; }
+    // The pedal's copy is of this release but cut short by a write: it is to be written again whole.
+    bool cutInDevice() const { return m_cutInDevice; }
     qint64 indexInDevice() const { return m_indexInDevice; }
     int byteSizeInDevice() const { return m_byteSizeInDevice; }
     int pageSizeInDevice() const { return m_pageSizeInDevice; }
@@ -61,6 +63,7 @@ public:
     void setFileNameInDevice(const QString &fileName);
     void setVersionInDevice(const QString &version);
     void setGroupInDevice(int group) { m_groupInDevice = group; }
+    void setCutInDevice(bool cut) { m_cutInDevice = cut; }
     void setIndexInDevice(qint64 index) { m_indexInDevice = index; }
     void setByteSizeInDevice(int byteSize);
     void setPageSizeInDevice(int pageSize);
@@ -112,6 +115,7 @@ private:
     QString m_fileNameInDevice;
     QString m_versionInDevice;
     int m_groupInDevice = -1;
+    bool m_cutInDevice = false;
     qint64 m_indexInDevice = -1;
     int m_byteSizeInDevice = 0;
     int m_pageSizeInDevice = 0;

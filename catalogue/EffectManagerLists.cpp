@@ -478,6 +478,7 @@ void EffectManager::clearEffectListHere(uchar generation, EffectManager::Action 
         model->setData(index, 0, EffectModel::PageSizeInDeviceRole);
         model->setCompanionFilesInDevice(row, QHash<QString, int>());
         model->setGroupInDevice(row, -1);
+        model->setCutInDevice(row, false);
         model->setData(index, -1, EffectModel::IndexInDeviceRole);
         model->setChecked(index, false);
         model->setData(index, false, EffectModel::LockedRole);

@@ -683,6 +683,12 @@ void EffectModel::setGroupInDevice(int row, int group)
         effect->setGroupInDevice(group);
 }
 
+void EffectModel::setCutInDevice(int row, bool cut)
+{
+    if (Effect *effect = effectAt(row))
+        effect->setCutInDevice(cut);
+}
+
 QHash<QString, int> EffectModel::companionFilesInDevice(int row) const
 {
     const Effect *effect = effectAt(row);
@@ -713,8 +719,8 @@ EffectManager::Action EffectModel::derivedAction(const Effect *effect, const Eff
         return installed ? EffectManager::DeleteAction : EffectManager::NoneAction;
     if (!installed)
         return EffectManager::UploadAction;
-    const bool update =
-        (*newer && !effect->skipVersionUpdate()) || (*smaller && !effect->skipSmallSizeUpdate());
+    const bool update = effect->cutInDevice() || (*newer && !effect->skipVersionUpdate()) ||
+                        (*smaller && !effect->skipSmallSizeUpdate());
     return update ? EffectManager::UpdateAction : EffectManager::NoneAction;
 }
 

@@ -155,6 +155,9 @@ public:
     QStringList names(int row) const;
     int groupInDevice(int row) const;
     void setGroupInDevice(int row, int group);
+    // Marks the pedal's copy of the row's effect as cut short; an installed, checked row then stays an
+    // update in every recount, until its files are written or deleted.
+    void setCutInDevice(int row, bool cut);
     QHash<QString, int> companionFilesInDevice(int row) const;
     void setCompanionFilesInDevice(int row, const QHash<QString, int> &files);
 

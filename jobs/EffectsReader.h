@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceDefs.h"
+#include "device/DeviceManager.h"
 #include "jobs/DeviceWorker.h"
 
 #include <QByteArray>
@@ -116,6 +117,10 @@ private:
     static QString textAt(const QByteArray &bytes, int from, int length);
     // The 32-bit little-endian number at `at`.
     static quint32 uint32At(const QByteArray &bytes, int at);
+    // A matched file of the release the row's current file is (its version and index) that has neither
+    // the release's full size nor its smaller variant's size. On the model's thread.
+    static bool isCutEffectFile(EffectModel *model, int row, qint64 byteSize,
+                                DeviceManager::DeviceNumber device);
     // The file-system check, the rows' in-device state and the page budget.
     void checkFileSystem(Gen2Reading &reading);
 

@@ -6,6 +6,7 @@
 #include "catalogue/EffectModel.h"
 #include "catalogue/InThreadOf.h"
 #include "device/Midi.h"
+#include "jobs/EffectListFile.h"
 
 #include <QCoreApplication>
 
@@ -134,8 +135,15 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
     const QString result = reading.midi->readFile(flstName, flst, -1);
     if (result != m_resultOk) {
         log(QStringLiteral("Error reading FLST_SEQ.ZT2; ") + result);
+        // A write cut short while it replaced the list can leave none.
+        if (!reading.fileList.contains(flstName))
+            return result + QStringLiteral("\n") + EffectListFile::repairAdvice();
         return result;
     }
+    // A list cut short by a write: the failure names the repair.
+    const QString damaged = EffectListFile::isCut(flst, AppGlobalVariables::instance()->currentDeviceIndex())
+                                ? QStringLiteral("\n") + EffectListFile::repairAdvice()
+                                : QString();
     const int length = flst.size();
     log(QStringLiteral("Reading FLST_SEQ.ZT2 completed: ") + QString::number(length) +
         QStringLiteral(" bytes"));
@@ -145,7 +153,7 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
         AppGlobalVariables::instance()->setFsIntegrityCheckRequired(true);
         log(QStringLiteral("Invalid FLST_SEQ.ZT2 size: ") + QString::number(length) +
             QStringLiteral("; record size: ") + QString::number(Midi::flstRecordSize));
-        return midiText(QT_TRANSLATE_NOOP("Midi", "Invalid FLST_SEQ.ZT2 size"));
+        return midiText(QT_TRANSLATE_NOOP("Midi", "Invalid FLST_SEQ.ZT2 size")) + damaged;
     }
 
     // The sections must be whole and not nested before anything of the list is touched.
@@ -170,7 +178,7 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
         if (!fault.isEmpty()) {
             AppGlobalVariables::instance()->setFsIntegrityCheckRequired(true);
             log(fault);
-            return structureText();
+            return structureText() + damaged;
         }
     }
     if (sections == 0 || open) {
@@ -178,7 +186,7 @@ QString EffectsReader::readFlst(Gen2Reading &reading, QByteArray &flst)
         log(QStringLiteral("Invalid FLST_SEQ.ZT2 section structure: ") + QString::number(sections) +
             QStringLiteral(" sections; unclosed section: ") +
             (open ? QStringLiteral("yes") : QStringLiteral("no")));
-        return structureText();
+        return structureText() + damaged;
     }
     return QString();
 }

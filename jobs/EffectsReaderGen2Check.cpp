@@ -45,6 +45,22 @@ bool isOwnIndex(quint32 index)
 }
 } // namespace
 
+bool EffectsReader::isCutEffectFile(EffectModel *model, int row, qint64 byteSize,
+                                    DeviceManager::DeviceNumber device)
+{
+    const EffectFile *file = model->currentEffectFile(row);
+    if (!file)
+        return false;
+    const QModelIndex index = model->index(row, 0);
+    const quint32 catalogueIndex = model->data(index, EffectModel::IsFromResourceRole).toBool()
+                                       ? file->effectIndexForDevice(device)
+                                       : file->effectIndex();
+    if (model->data(index, EffectModel::VersionInDeviceRole).toString() != file->version() ||
+        model->data(index, EffectModel::IndexInDeviceRole).toLongLong() != qint64(catalogueIndex))
+        return false;
+    return byteSize != file->sourceFile(false).byteSize && byteSize != file->sourceFile(true).byteSize;
+}
+
 void EffectsReader::checkFileSystem(Gen2Reading &reading)
 {
     EffectModel *model = reading.model;
@@ -59,8 +75,9 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     };
 
     report(reading.midi, midiText(QT_TRANSLATE_NOOP("Midi", "Checking file system")), 0.98f);
-    const Device *device = DeviceManager::instance()->currentDevice();
-    const bool zicSupport = device && device->zicSupport() != Device::no;
+    const Device *currentDevice = DeviceManager::instance()->currentDevice();
+    const bool zicSupport = currentDevice && currentDevice->zicSupport() != Device::no;
+    const DeviceManager::DeviceNumber device = app->currentDeviceIndex();
 
     QHash<QString, int> fsNames;
     for (int i = 0; i < m; ++i) {
@@ -162,8 +179,17 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
                     uint(file->pageSize()) < model->data(index, EffectModel::PageSizeInDeviceRole).toUInt();
                 model->setData(index, smaller, EffectModel::SmallSizeUpdateAvailableRole);
             }
+            // A file of this very release whose size is neither of the release's sizes was cut short by a
+            // write: it stays matched and is written again whole.
+            const qint64 bytes = reading.byteSizes.at(i - 1).toLongLong();
+            const bool cut = isCutEffectFile(model, row, bytes, device);
+            if (cut) {
+                problemLine(QStringLiteral("Effect file cut short: ") + name + QStringLiteral("; bytes: ") +
+                            QString::number(bytes));
+                model->setCutInDevice(row, true);
+            }
             const bool update =
-                (newer && !model->data(index, EffectModel::SkipVersionUpdateRole).toBool()) ||
+                cut || (newer && !model->data(index, EffectModel::SkipVersionUpdateRole).toBool()) ||
                 (smaller && !model->data(index, EffectModel::SkipSmallSizeUpdateRole).toBool());
             model->setData(index, update ? EffectManager::UpdateAction : EffectManager::NoneAction,
                            EffectModel::ActionRole);
@@ -174,6 +200,8 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
                 notes << QStringLiteral("size update available");
             if (!available)
                 notes << QStringLiteral("not supported");
+            if (cut)
+                notes << QStringLiteral("cut short");
             if (!notes.isEmpty())
                 line += QStringLiteral(", ") + notes.join(QStringLiteral(", "));
         });

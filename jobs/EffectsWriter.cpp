@@ -104,6 +104,7 @@ void EffectsWriter::applyOutcome(const Outcome &outcome, EffectModel *model, Eff
                 model->setData(index, 0u, EffectModel::PageSizeInDeviceRole);
                 model->setCompanionFilesInDevice(result.row, {});
                 model->setGroupInDevice(result.row, -1);
+                model->setCutInDevice(result.row, false);
                 model->setData(index, qlonglong(-1), EffectModel::IndexInDeviceRole);
                 break;
             case RowResult::Written:
@@ -114,6 +115,7 @@ void EffectsWriter::applyOutcome(const Outcome &outcome, EffectModel *model, Eff
                 model->setData(index, result.versionInDevice, EffectModel::VersionInDeviceRole);
                 model->setData(index, result.fileNameInDevice, EffectModel::FileNameInDeviceRole);
                 model->setGroupInDevice(result.row, result.group);
+                model->setCutInDevice(result.row, false);
                 model->setCompanionFilesInDevice(result.row, result.companionFiles);
                 break;
             }

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <memory>
@@ -183,7 +184,6 @@ public:
     static QByteArray flstWithoutAbsentFiles(const QByteArray &flst, const QStringList &files,
                                              QStringList &dropped);
     int flstSize() const;
-    QString bypassName() const;
 
     // --- the update-mode file-system image
     static constexpr int fsPageDataBytes = 4090;
@@ -260,6 +260,8 @@ private:
     // After a failure: the list file on the pedal rewritten without the effects whose files are not
     // there, so that it names nothing the pedal cannot play; empty, or the text of a list lost on the way.
     QString listOnlyPresentFiles(const QStringList &pedalFiles);
+    // The list file the pedal lists after a failure is missing, or cut short so that no reading takes it.
+    bool isListDamaged(const QStringList &pedalFiles, const QVariantList &byteSizes);
     void writeFileProgressLambda(const QString &fileName, const QString &message, float completion);
     void emitTotal(const QString &top, float topFraction, int count, bool withCount, float bottom);
     const RowSnapshot *rowSnapshot(int row) const;

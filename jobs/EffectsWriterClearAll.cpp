@@ -5,16 +5,11 @@
 #include "app/AppGlobalVariables.h"
 #include "device/DeviceManager.h"
 #include "device/Midi.h"
+#include "jobs/EffectListFile.h"
 
 namespace {
 constexpr int deletePauseMs = 50;
 const QString ok = QStringLiteral("ok");
-
-// ">>>" or "<<<" and a zero byte at `offset`.
-bool markerAt(const QByteArray &data, int offset, const char *text)
-{
-    return data.mid(offset, 4) == QByteArray(text, 3) + '\0';
-}
 } // namespace
 
 void EffectsWriter::clearAllEffectsGen2()
@@ -57,30 +52,46 @@ QString EffectsWriter::clearEffectFiles()
         return result;
     const QStringList files = list.value(QStringLiteral("fileList")).toStringList();
 
+    // A write cut short while the list was being replaced leaves it missing or cut; no reading gets past
+    // such a list, so a clearing puts an empty one of the model's size in its place. A list of another
+    // model is never replaced.
+    const bool listed = files.contains(flstFileName);
     QByteArray flst;
-    result = m_midi->readFile(flstFileName, flst, -1);
-    if (result != ok)
-        return result;
-    const QByteArray bypass = bypassName().toLatin1() + '\0';
-    if (flst.size() < flstServiceBytes || flst.size() % Midi::flstRecordSize != 0 ||
-        !markerAt(flst, 0, ">>>") || flst.mid(Midi::flstRecordSize, bypass.size()) != bypass ||
-        !markerAt(flst, 2 * Midi::flstRecordSize, "<<<"))
+    if (listed) {
+        result = m_midi->readFile(flstFileName, flst, -1);
+        if (result != ok)
+            return result;
+    }
+    const bool repair = !listed || EffectListFile::isCut(flst, m_snapshot.device);
+    if (!repair && (flst.size() < flstServiceBytes || flst.size() % Midi::flstRecordSize != 0 ||
+                    !EffectListFile::hasServiceSection(flst, m_snapshot.device)))
         return tr("Invalid FLST_SEQ.ZT2 service section");
 
     // Stopping is safe only before the first change.
     if (stopHere())
         return stoppedResult();
     QByteArray emptied = flst;
-    emptied.replace(flstServiceBytes, emptied.size() - flstServiceBytes,
-                    QByteArray(emptied.size() - flstServiceBytes, '\0'));
+    if (repair) {
+        log(listed
+                ? QStringLiteral("FLST_SEQ.ZT2 cut short at %1 bytes: writing an empty list").arg(flst.size())
+                : QStringLiteral("FLST_SEQ.ZT2 missing from the file list: writing an empty list"));
+        emptied = EffectListFile::emptyList(m_snapshot.device);
+    } else {
+        emptied.replace(flstServiceBytes, emptied.size() - flstServiceBytes,
+                        QByteArray(emptied.size() - flstServiceBytes, '\0'));
+    }
     if (emptied != flst) {
         app->setFsIntegrityCheckRequired(true);
         m_outcome->pedalChanged = true;
-        result = m_midi->deleteFile(flstFileName);
-        if (result != ok)
-            return result;
+        if (listed) {
+            result = m_midi->deleteFile(flstFileName);
+            if (result != ok)
+                return result;
+        }
         result = m_midi->writeFile(flstFileName, emptied);
         if (result != ok) {
+            if (!listed)
+                return result;
             const QString restored = m_midi->writeFile(flstFileName, flst);
             if (restored == ok)
                 return result;

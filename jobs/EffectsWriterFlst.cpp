@@ -5,21 +5,13 @@
 #include "catalogue/EffectFile.h"
 #include "device/DeviceManager.h"
 #include "device/Midi.h"
+#include "jobs/EffectListFile.h"
 
 #include <QMap>
 #include <QtEndian>
 
 namespace {
 constexpr int recordSize = Midi::flstRecordSize;
-
-// A section marker: ">>>" or "<<<" with the group in byte 4.
-QByteArray marker(const char *text, quint8 group)
-{
-    QByteArray record(recordSize, '\0');
-    record.replace(0, 3, text, 3);
-    record[Midi::flstTypeOffset] = char(group);
-    return record;
-}
 
 QByteArray record(const QByteArray &name, const QByteArray &version, quint32 index)
 {
@@ -93,13 +85,7 @@ bool EffectsWriter::isTemporaryIndex(quint32 index)
 
 int EffectsWriter::flstSize() const
 {
-    return DeviceManager::isMsPlusDevice(m_snapshot.device) ? flstFileSizeMsPlus : flstFileSize;
-}
-
-QString EffectsWriter::bypassName() const
-{
-    return DeviceManager::isMsPlusDevice(m_snapshot.device) ? QStringLiteral("BLANK.ZD2")
-                                                            : QStringLiteral("BYPASS.ZD2");
+    return EffectListFile::fileSize(m_snapshot.device);
 }
 
 QString EffectsWriter::checkDuplicates(DuplicateRegistry &registry, const QString &name, quint32 index,
@@ -208,13 +194,11 @@ QString EffectsWriter::buildFlstSeqZt2(QByteArray &flst, QHash<int, quint32> &ro
 
     QByteArray file;
     file.reserve(size);
-    file.append(marker(">>>", 0));
-    file.append(record(bypassName().toLatin1(), QByteArray(), 0));
-    file.append(marker("<<<", 0));
+    file.append(EffectListFile::serviceSection(m_snapshot.device));
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
-        file.append(marker(">>>", quint8(group.key())));
+        file.append(EffectListFile::sectionStart(quint8(group.key())));
         file.append(group.value());
-        file.append(marker("<<<", quint8(group.key())));
+        file.append(EffectListFile::sectionEnd(quint8(group.key())));
     }
     file.append(QByteArray(size - file.size(), '\0'));
     flst = file;

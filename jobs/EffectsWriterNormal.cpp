@@ -6,6 +6,7 @@
 #include "app/Logger.h"
 #include "catalogue/EffectFile.h"
 #include "device/Midi.h"
+#include "jobs/EffectListFile.h"
 
 #include <QtEndian>
 
@@ -332,6 +333,7 @@ QString EffectsWriter::reportPedalState()
     const QVariantMap list = m_midi->getFileList();
     const QString listed = list.value(QStringLiteral("result")).toString();
     QString report = QStringLiteral("\n\n");
+    bool listDamaged = false;
     if (listed != ok) {
         report += tr("The device's file list could not be read again: %1").arg(listed);
     } else {
@@ -358,12 +360,39 @@ QString EffectsWriter::reportPedalState()
             report += tr("Files left over on the device: %1").arg(leftOver.join(QStringLiteral(", ")));
         if (!missing.isEmpty()) {
             const QString lost = listOnlyPresentFiles(files);
-            if (!lost.isEmpty())
+            // A list rewritten and then lost is missing now.
+            if (!lost.isEmpty()) {
                 report += QStringLiteral("\n") + lost;
+                listDamaged = true;
+            }
         }
+        listDamaged =
+            listDamaged || isListDamaged(files, list.value(QStringLiteral("byteSizeList")).toList());
     }
+    // A reading would fail on a missing or cut list: only a clearing gets past it.
     return report + QStringLiteral("\n\n") +
-           tr("Read the installed effects again to see what the device holds before writing again.");
+           (listDamaged
+                ? EffectListFile::repairAdvice()
+                : tr("Read the installed effects again to see what the device holds before writing again."));
+}
+
+bool EffectsWriter::isListDamaged(const QStringList &pedalFiles, const QVariantList &byteSizes)
+{
+    const int at = pedalFiles.indexOf(flstFileName);
+    if (at < 0) {
+        log(QStringLiteral("After the failure, FLST_SEQ.ZT2 is missing"));
+        return true;
+    }
+    // Every list the writer puts on the pedal has the model's size; only a shorter one is looked at.
+    if (byteSizes.value(at).toLongLong() >= flstSize())
+        return false;
+    QByteArray list;
+    bool readable = false;
+    if (m_midi->readFile(flstFileName, list, -1) != ok ||
+        !EffectListFile::isCut(list, m_snapshot.device, &readable) || readable)
+        return false;
+    log(QStringLiteral("After the failure, FLST_SEQ.ZT2 is cut short at %1 bytes").arg(list.size()));
+    return true;
 }
 
 QString EffectsWriter::listOnlyPresentFiles(const QStringList &pedalFiles)

@@ -286,6 +286,13 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n, MS
     </message>
 </context>
 <context>
+    <name>EffectListFile</name>
+    <message>
+        <source>FLST_SEQ.ZT2 is damaged: use &quot;Delete all&quot;, then write the effect list again.</source>
+        <translation>Файл FLST_SEQ.ZT2 повреждён: выполните «Удалить все», затем запишите список эффектов снова.</translation>
+    </message>
+</context>
+<context>
     <name>EffectManager</name>
     <message>
         <source>Other</source>

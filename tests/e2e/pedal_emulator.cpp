@@ -30,6 +30,8 @@
 // Each --older-version NAME gives the second-generation sample effect of that name (or file name) an older
 // version than the catalogue's, in its list record and its file's header, so the program offers an update
 // for it.
+// --cut-write NAME:BYTES pulls the cable during the first write of NAME once BYTES of its bytes have
+// arrived: the file keeps what arrived and the pedal answers nothing more (--files-dump shows what it kept).
 
 #include "support/EffectCatalogue.h"
 #include "support/FsImageChecker.h"
@@ -179,6 +181,8 @@ int main(int argc, char **argv)
     QString filesFrom;
     int sampleEffects = 0;
     QStringList olderEffects;
+    QString cutName;
+    int cutBytes = -1;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--active-sensing" && i + 1 < argc) {
             sensingMs = QString::fromLocal8Bit(argv[++i]).toInt();
@@ -231,6 +235,15 @@ int main(int argc, char **argv)
             olderEffects.append(QString::fromLocal8Bit(argv[++i]));
         } else if (std::string(argv[i]) == "--files-dump" && i + 1 < argc) {
             filesDump = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::string(argv[i]) == "--cut-write" && i + 1 < argc) {
+            const QString cut = QString::fromLocal8Bit(argv[++i]);
+            bool sized = false;
+            cutBytes = cut.section(QLatin1Char(':'), -1).toInt(&sized);
+            cutName = cut.section(QLatin1Char(':'), 0, -2);
+            if (!sized || cutBytes < 0 || cutName.isEmpty()) {
+                std::fprintf(stderr, "bad --cut-write argument: %s\n", argv[i]);
+                return 2;
+            }
         }
     }
     if (!olderEffects.isEmpty() && (sampleEffects <= 0 || DeviceDefs::gen1DeviceNameToNumber.contains(name))) {
@@ -302,6 +315,8 @@ int main(int argc, char **argv)
     };
     if (echoFlashEffects && !echoInstalledEffects())
         return 2;
+    if (!cutName.isEmpty())
+        pedal.fileSystem().cutWrite(cutName, cutBytes);
     pedal.setActiveSensingInterval(sensingMs);
     pedal.setReplyFault(replyFault);
 

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 using Message = PedalFileSystem::Message;
@@ -158,6 +159,19 @@ void PedalFileSystem::clearFaults()
 {
     QMutexLocker lock(&m_mutex);
     m_faults.clear();
+}
+
+void PedalFileSystem::cutWrite(const QString &name, int keptBytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cutName = name;
+    m_cutBytes = keptBytes;
+}
+
+bool PedalFileSystem::takeUnplugged()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_unplugged, false);
 }
 
 int PedalFileSystem::indexOf(const QString &name) const
@@ -392,6 +406,16 @@ void PedalFileSystem::writeData(const Message &command, quint8 id, QVector<Messa
         return;
     }
     m_writeBuffer.append(block);
+    if (m_cutBytes >= 0 && m_openName == m_cutName && m_writeBuffer.size() >= m_cutBytes) {
+        // The cable is pulled: what arrived stays as the file, nothing more is answered.
+        m_files.append({m_openName, m_writeBuffer});
+        m_openMode = OpenMode::None;
+        m_openName.clear();
+        m_writeBuffer.clear();
+        m_cutBytes = -1;
+        m_unplugged = true;
+        return;
+    }
     Message ack = {0xF0, DeviceDefs::manufacturerId, 0x00, id, 0x60, 0x04, 0x23, 0x00};
     appendLength(ack, block.size());
     append(ack, {0x00, 0xF7});

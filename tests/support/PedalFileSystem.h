@@ -79,6 +79,14 @@ public:
     void refuse(Command command, int occurrence = 1);
     void clearFaults();
 
+    // --- a write cut by the cable
+    // The next write of `name` is cut once `keptBytes` of its bytes have arrived (whole data blocks, so
+    // it may keep a little more): the file stays with the bytes that arrived, the block that completed it
+    // is not acknowledged, and the pedal is gone (see takeUnplugged). keptBytes < 0 disarms it.
+    void cutWrite(const QString &name, int keptBytes);
+    // True once after a write was cut: the pedal must answer nothing more.
+    bool takeUnplugged();
+
     // A command F0 52 00 id 60 … of the pedal with this id: false when it is not a file command; else
     // the pedal's answers are appended to `replies`.
     bool handle(const Message &command, quint8 id, const Checksum &checksum, QVector<Message> &replies);
@@ -140,4 +148,9 @@ private:
 
     QString m_findPattern;
     int m_findNext = 0;
+
+    // --- a write cut by the cable (members)
+    QString m_cutName;
+    int m_cutBytes = -1;
+    bool m_unplugged = false;
 };

@@ -234,8 +234,15 @@ void SimulatedPedal::handleVendorCommand(const Message &command)
     if (m_mode == Mode::Normal && DeviceDefs::gen2DeviceNameToNumber.contains(m_name)) {
         QVector<Message> fileReplies;
         const auto checksum = [this](const QByteArray &data) { return replyChecksum(data); };
-        if (m_fileSystem.handle(command, m_id, checksum, fileReplies))
+        if (m_fileSystem.handle(command, m_id, checksum, fileReplies)) {
+            // A write cut by the cable: the pedal is gone until it is plugged in again.
+            if (m_fileSystem.takeUnplugged()) {
+                m_disconnected = true;
+                m_pending.clear();
+                return;
+            }
             return replyAll(fileReplies);
+        }
     }
 
     // --- update-mode flash

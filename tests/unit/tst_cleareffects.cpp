@@ -2,6 +2,7 @@
 #include "support/PedalFileSystem.h"
 #include "support/WriterFixture.h"
 #include "app/AppGlobalVariables.h"
+#include "jobs/EffectListFile.h"
 
 #include <QTest>
 
@@ -105,9 +106,17 @@ void ClearEffectsTest::serviceSectionCheck_data()
     QTest::newRow("G1 Four with BLANK.ZD2")
         << DeviceManager::G1_Four << serviceOnly(QStringLiteral("BLANK.ZD2"), 8502) << invalid;
     QTest::newRow("MS-50G+ with BYPASS.ZD2") << DeviceManager::MS_50G_Plus << plus.left(0) + g1 << invalid;
-    QTest::newRow("77 bytes") << DeviceManager::G1_Four << g1.left(77) << invalid;
+    // A list shorter than the model's is a write cut short when it is the start of one of this model's
+    // lists: it is replaced by a whole empty list. Any other short list fails.
+    QByteArray strayBytes = g1.left(80);
+    strayBytes[78] = 'x';
+    QTest::newRow("77 bytes") << DeviceManager::G1_Four << g1.left(77) << ok;
     QTest::newRow("78 bytes") << DeviceManager::G1_Four << g1.left(78) << ok;
-    QTest::newRow("80 bytes") << DeviceManager::G1_Four << g1.left(80) << invalid;
+    QTest::newRow("80 bytes") << DeviceManager::G1_Four << g1.left(80) << ok;
+    QTest::newRow("77 bytes of a BLANK.ZD2 list")
+        << DeviceManager::G1_Four << serviceOnly(QStringLiteral("BLANK.ZD2"), 8502).left(77) << invalid;
+    QTest::newRow("80 bytes, not a section after the service section")
+        << DeviceManager::G1_Four << strayBytes << invalid;
     QTest::newRow("group byte not checked") << DeviceManager::G1_Four << otherGroup << ok;
     QTest::newRow("open marker without its zero") << DeviceManager::G1_Four << brokenOpen << invalid;
     QTest::newRow("close marker broken") << DeviceManager::G1_Four << brokenClose << invalid;
@@ -130,6 +139,10 @@ void ClearEffectsTest::serviceSectionCheck()
         QVERIFY(!AppGlobalVariables::instance()->fsIntegrityCheckRequired());
     } else {
         QVERIFY(!f.pedal.fileSystem().contains(QStringLiteral("FX01.ZD2")));
+        // Whole or cut, the list left is the service section and zeros at the model's size.
+        const QByteArray cleared = f.pedalFile(QStringLiteral("FLST_SEQ.ZT2"));
+        QCOMPARE(cleared.size(), EffectListFile::fileSize(device));
+        QCOMPARE(cleared.mid(78), QByteArray(cleared.size() - 78, '\0'));
     }
 }
 

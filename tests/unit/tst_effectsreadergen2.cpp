@@ -13,6 +13,7 @@
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
 #include "device/Midi.h"
+#include "jobs/EffectListFile.h"
 #include "jobs/EffectsReader.h"
 
 #include <QSignalSpy>
@@ -139,6 +140,8 @@ private slots:
     void pageBudget();
     void problemLines_data();
     void problemLines();
+    void cutEffectFile_data();
+    void cutEffectFile();
     void faultyRepliesNeverGiveAWrongList_data();
     void faultyRepliesNeverGiveAWrongList();
 
@@ -236,8 +239,23 @@ void TestEffectsReaderGen2::effectListFile_data()
     const QByteArray installed = PedalInstallation::record(first.fileName, first.version, 1, first.index);
     const QByteArray notInstalled = PedalInstallation::record(first.fileName, first.version, 2, first.index);
 
-    QTest::newRow("empty") << QByteArray("") << true << sizeText
+    // A list cut short by a write that the pedal's unplugging stopped: the failure names the repair. A
+    // short list of another model does not.
+    const QString repair = QStringLiteral("\n") + EffectListFile::repairAdvice();
+    const QByteArray wholeList = PedalInstallation::flst(whole);
+    QByteArray otherModel = wholeList;
+    otherModel.replace(26, 12, QByteArray("BLANK.ZD2").leftJustified(12, '\0'));
+    QTest::newRow("empty") << QByteArray("") << true << sizeText + repair
                            << "Invalid FLST_SEQ.ZT2 size: 0; record size: 26" << true << false;
+    QTest::newRow("cut after two blocks")
+        << wholeList.left(2 * 512) << true << sizeText + repair
+        << "Invalid FLST_SEQ.ZT2 size: 1024; record size: 26" << true << false;
+    QTest::newRow("cut after a record of a type section")
+        << wholeList.left(5 * 26) << true << structureText + repair
+        << "Invalid FLST_SEQ.ZT2 section structure: 2 sections; unclosed section: yes" << true << false;
+    QTest::newRow("cut list of another model")
+        << otherModel.left(2 * 512) << true << sizeText << "Invalid FLST_SEQ.ZT2 size: 1024; record size: 26"
+        << true << false;
     QTest::newRow("one byte more than whole records")
         << PedalInstallation::flst(whole, PedalInstallation::flstSize + 1) << true << sizeText
         << "Invalid FLST_SEQ.ZT2 size: 8503; record size: 26" << true << false;
@@ -547,6 +565,53 @@ void TestEffectsReaderGen2::problemLines()
         expected.append(line.arg(base));
     QCOMPARE(log.mid(check + 1, expected.size()), expected);
     QCOMPARE(AppGlobalVariables::instance()->fsIntegrityCheckRequired(), !expected.isEmpty());
+}
+
+// A file of the release that the catalogue holds (its version and index) but of neither of its sizes was
+// cut short by a write: the effect stays installed, is named as a problem and is written again whole.
+// Files of another release are judged by their version alone.
+void TestEffectsReaderGen2::cutEffectFile_data()
+{
+    QTest::addColumn<int>("sizeChange");
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("whole") << 0 << false << false;
+    QTest::newRow("one byte short") << -1 << false << true;
+    QTest::newRow("one byte over") << 1 << false << true;
+    QTest::newRow("half") << -1000 << false << true;
+    QTest::newRow("older release, one byte short") << -1 << true << false;
+}
+
+void TestEffectsReaderGen2::cutEffectFile()
+{
+    QFETCH(int, sizeChange);
+    QFETCH(bool, older);
+    QFETCH(bool, cut);
+    Gen2Bench bench(DeviceManager::G1_Four, 2);
+    PedalInstallation::Effect &effect = bench.effects[0];
+    QVERIFY(effect.data.size() > 2000);
+    if (older)
+        QVERIFY(PedalInstallation::makeOlder(effect));
+    effect.data = sizeChange < 0 ? effect.data.left(effect.data.size() + sizeChange)
+                                 : effect.data + QByteArray(sizeChange, 'x');
+    bench.install();
+
+    QCOMPARE(bench.read(), Midi::resultOk);
+    QVERIFY(bench.marked(effect.row));
+    const QString line =
+        QStringLiteral("Effect file cut short: %1; bytes: %2").arg(effect.fileName).arg(effect.data.size());
+    QCOMPARE(m_log->take().contains(line), cut);
+    QCOMPARE(AppGlobalVariables::instance()->fsIntegrityCheckRequired(), cut);
+    // An older release is an update by its version; a cut file stays one through every recount, as when
+    // its row is unchecked and checked again.
+    const QModelIndex index = list()->index(effect.row, 0);
+    list()->setData(index, false, EffectModel::CheckedRole);
+    list()->setData(index, true, EffectModel::CheckedRole);
+    list()->recountAll();
+    QCOMPARE(Gen2Bench::role(effect.row, EffectModel::ActionRole).toInt(),
+             int(cut || older ? EffectManager::UpdateAction : EffectManager::NoneAction));
+    const int other = bench.effects[1].row;
+    QCOMPARE(Gen2Bench::role(other, EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
 }
 
 void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList_data()

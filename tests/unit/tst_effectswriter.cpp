@@ -98,7 +98,8 @@ struct Scene
     bool unchanged() const { return f.pedal.fileSystem().files() == before && !f.pedalWasChanged(); }
 };
 
-QString report(const QStringList &missing, const QStringList &leftOver)
+// `listDamaged`: the list is missing or cut after the failure, and only a clearing gets past it.
+QString report(const QStringList &missing, const QStringList &leftOver, bool listDamaged = false)
 {
     QString text = QStringLiteral("\n\n");
     if (missing.isEmpty() && leftOver.isEmpty())
@@ -109,6 +110,9 @@ QString report(const QStringList &missing, const QStringList &leftOver)
         text += QStringLiteral("\n");
     if (!leftOver.isEmpty())
         text += QStringLiteral("Files left over on the device: ") + leftOver.join(QStringLiteral(", "));
+    if (listDamaged)
+        return text + QStringLiteral("\n\nFLST_SEQ.ZT2 is damaged: use \"Delete all\", then write the effect "
+                                     "list again.");
     return text + QStringLiteral("\n\nRead the installed effects again to see what the device holds before "
                                  "writing again.");
 }
@@ -631,7 +635,7 @@ void EffectsWriterTest::failedListWriteIsUndone()
     if (refusals == 2)
         missing.prepend(QStringLiteral("FLST_SEQ.ZT2"));
     QCOMPARE(result, first + QStringLiteral("\n") + second +
-                         report(missing, QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"}));
+                         report(missing, QStringList{"TMP.ZD2", "TMP.ZIC", "GONE.ZD2"}, refusals == 2));
     if (refusals == 1)
         QCOMPARE(scene.f.pedalFile(QStringLiteral("FLST_SEQ.ZT2")), oldList);
     QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());
@@ -664,8 +668,8 @@ void EffectsWriterTest::listAfterAFailedUpload()
     for (int i = 0; i < refusals; ++i)
         scene.f.pedal.fileSystem().refuse(Command::OpenWrite, 3 + i);
     const QString result = scene.f.write();
-    QString expected = report({"NEW.ZD2"}, {});
-    expected.insert(expected.indexOf(QStringLiteral("\n\nRead")), lost);
+    QString expected = report({"NEW.ZD2"}, {}, !lost.isEmpty());
+    expected.insert(expected.lastIndexOf(QStringLiteral("\n\n")), lost);
     QCOMPARE(result, QStringLiteral("Error writing file NEW.ZD2: invalid file name or file already exists") +
                          expected);
     QVERIFY(AppGlobalVariables::instance()->fsIntegrityCheckRequired());

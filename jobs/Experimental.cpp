@@ -33,11 +33,11 @@ void Experimental::finishCutUpload()
     const QString result = m_midi->finishCutWrite();
     // The console's own log lines are not translated.
     emit consoleNote(result == Midi::resultOk
-                         ? QStringLiteral("The cut upload of %1 was closed on the device and its partial "
-                                          "file deleted")
+                         ? QStringLiteral("Cut upload of %1 cleaned up: the file is closed on the device and "
+                                          "no partial file is left")
                                .arg(name)
-                         : QStringLiteral("The cut upload of %1 is still open on the device or its partial "
-                                          "file is still there: %2")
+                         : QStringLiteral("Cut upload of %1 not cleaned up, tried again before the next "
+                                          "request: %2")
                                .arg(name, result));
     emit requestProgress();
 }

@@ -70,6 +70,7 @@ private slots:
     void downloadOntoAnExistingFile_data();
     void downloadOntoAnExistingFile();
     void cutUploadIsClosedAndDeletedBeforeTheNextCall();
+    void cutUploadNeverDeletesAFileItDidNotOpen();
     void timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer();
     void progressKeepsALongDownloadAlive();
     void openCoversASlowIdentityReply();
@@ -313,8 +314,7 @@ void ConsoleTest::cutUploadIsClosedAndDeletedBeforeTheNextCall()
     QVERIFY(silent.value(QStringLiteral("result")).toString() != ok);
     QCOMPARE(notes.count(), 1);
     QVERIFY2(notes.takeFirst().at(0).toString().startsWith(QStringLiteral(
-                 "The cut upload of BIG.ZD2 is still open on the device or its partial file is "
-                 "still there: ")),
+                 "Cut upload of BIG.ZD2 not cleaned up, tried again before the next request: ")),
              "the note says the clean-up failed");
 
     // The pedal answers again: before the next call the file is closed and the partial one deleted.
@@ -325,7 +325,8 @@ void ConsoleTest::cutUploadIsClosedAndDeletedBeforeTheNextCall()
     QCOMPARE(notes.count(), 1);
     QCOMPARE(
         notes.takeFirst().at(0).toString(),
-        QStringLiteral("The cut upload of BIG.ZD2 was closed on the device and its partial file deleted"));
+        QStringLiteral("Cut upload of BIG.ZD2 cleaned up: the file is closed on the device and no partial "
+                       "file is left"));
     QVERIFY(!list.value(QStringLiteral("fileList")).toStringList().contains(QStringLiteral("BIG.ZD2")));
     QCOMPARE(m_pedal.fileSystem().openFile(), QString());
     QVERIFY(!m_pedal.fileSystem().contains(QStringLiteral("BIG.ZD2")));
@@ -335,6 +336,34 @@ void ConsoleTest::cutUploadIsClosedAndDeletedBeforeTheNextCall()
     QCOMPARE(m_pedal.fileSystem().data(QStringLiteral("BIG.ZD2")), PedalFileSystem::pattern(100 * 512, 7));
     QCOMPARE(runner()->deleteFileExperimental(QStringLiteral("BIG.ZD2")), ok);
     QCOMPARE(notes.count(), 0);
+}
+
+void ConsoleTest::cutUploadNeverDeletesAFileItDidNotOpen()
+{
+    QTemporaryDir source;
+    const QString local = source.filePath(QStringLiteral("DELAY.ZD2"));
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PedalFileSystem::pattern(2000, 8));
+    file.close();
+    const QByteArray onPedal = m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2"));
+    QSignalSpy notes(runner(), &ThreadManager::consoleNoteSignal);
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+
+    // The open for writing and the close after it go unanswered: whether the pedal opened the file is
+    // unknown, and the file of that name on the pedal is the user's own.
+    m_pedal.clearCommandLog();
+    m_pedal.fileSystem().silence(PedalFileSystem::Command::OpenWrite);
+    m_pedal.fileSystem().silence(PedalFileSystem::Command::Close);
+    QVERIFY(runner()->uploadFileExperimental(QUrl::fromLocalFile(local).toString()) != ok);
+
+    // The next call closes, and deletes nothing.
+    const QVariantMap list = runner()->getFileListExperimental();
+    QCOMPARE(list.value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(notes.count(), 1);
+    QCOMPARE(m_pedal.countReceived({0xF0, 0x52, 0x00, m_pedal.id(), 0x60, 0x24}), 0);
+    QCOMPARE(m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2")), onPedal);
+    m_pedal.fileSystem().clearFaults();
 }
 
 void ConsoleTest::timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer()

@@ -126,6 +126,13 @@ public:
     QString closeFile();
     QString deleteFile(const QString &name, bool *notFound = nullptr);
     QString writeFile(const QString &name, const QByteArray &data);
+    // A write that was cut while the pedal was silent leaves its clean-up undone: the pedal may still
+    // hold the file open, and a partial file may stand under its name. Both wait for finishCutWrite.
+    bool hasCutWrite() const { return m_cutWriteOpen || m_cutWritePartial; }
+    QString cutWriteName() const { return m_cutWriteName; }
+    // Closes the pedal's file of a cut write and deletes its partial file; "ok" when nothing is left
+    // of it, else the first failure, and the clean-up stays due.
+    QString finishCutWrite();
     // Copies a pedal file into the local folder given as a file URL, under the same name.
     QString downloadFile(const QString &name, const QString &folderUrl);
 
@@ -156,6 +163,11 @@ public:
     QString changeFirmware(DeviceManager::DeviceNumber target);
     QString writeFs(const QString &fileUrl);
     QString writeFw(const QString &fileUrl, uint offset);
+    // Why a firmware image of `bytes` bytes cannot go to `offset`, or empty when it can: its size
+    // limits, and on a model whose record places its file system, the erased range must end before it.
+    static QString firmwareImageError(qint64 bytes, uint offset);
+    // The first address after the flash range that writing `bytes` at `offset` erases.
+    static quint64 eraseEnd(qint64 bytes, uint offset);
     QString exitUpdateMode();
     QString completeFirmwareChange();
     QString completeFsWrite();
@@ -242,6 +254,7 @@ private:
     bool isAcknowledgement(quint8 id) const;
     // Reads an image file and checks its size; an error text, or empty.
     QString readImage(const QString &fileUrl, const ImageWrite &write, QByteArray &data) const;
+    static QString imageSizeError(qint64 bytes, const QString &tooSmallText, const QString &tooLargeText);
     QString writeImage(const QByteArray &data, uint offset, const ImageWrite &write);
     QString leaveUpdateMode(ProgressSignal signal, const QString &completedText, const QString &errorText);
 
@@ -259,6 +272,9 @@ private:
     };
     ReplySender m_replySender;
     QString m_fwVersion;
+    QString m_cutWriteName;
+    bool m_cutWriteOpen = false;
+    bool m_cutWritePartial = false;
     std::unique_ptr<MidiPorts> m_ports;
     MidiClock *m_clock;
 };

@@ -435,7 +435,12 @@ QString Midi::writeFile(const QString &name, const QByteArray &data)
         return tr("Device response timed out");
     if (!exchange(
             namedRequest(DeviceDefs::sysexOpenFileWrite, name, DeviceDefs::sysexOpenFileWriteTail, id))) {
-        closeFile();
+        // Whether the pedal opened the file is unknown: it is closed, but a file of that name may be
+        // the user's own, so nothing is deleted.
+        if (closeFile() != resultOk) {
+            m_cutWriteName = name;
+            m_cutWriteOpen = true;
+        }
         return tr("Writing file, setting file name: device response timed out");
     }
     if (m_inMessage.size() <= fileReplyKindByte || m_inMessage[fileReplyKindByte] != fileReplyEntry) {
@@ -447,10 +452,37 @@ QString Midi::writeFile(const QString &name, const QByteArray &data)
     // Until the close is answered the file is not known to be on the device.
     if (failure.isEmpty())
         return closeFile();
-    closeFile();
+    // The pedal opened the file, so it did not exist before: what stands under its name now is the
+    // partial file. When the pedal leaves the close or the delete unanswered, both stay due.
+    const bool closed = closeFile() == resultOk;
     m_clock->sleep(deleteAfterFailurePauseMs);
-    deleteFile(name);
+    bool notFound = false;
+    const bool deleted = deleteFile(name, &notFound) == resultOk || notFound;
+    if (!closed || !deleted) {
+        m_cutWriteName = name;
+        m_cutWriteOpen = !closed;
+        m_cutWritePartial = true;
+    }
     return failure;
+}
+
+QString Midi::finishCutWrite()
+{
+    if (m_cutWriteOpen) {
+        const QString closed = closeFile();
+        if (closed != resultOk)
+            return closed;
+        m_cutWriteOpen = false;
+        m_clock->sleep(deleteAfterFailurePauseMs);
+    }
+    if (m_cutWritePartial) {
+        bool notFound = false;
+        const QString deleted = deleteFile(m_cutWriteName, &notFound);
+        if (deleted != resultOk && !notFound)
+            return deleted;
+        m_cutWritePartial = false;
+    }
+    return resultOk;
 }
 
 QString Midi::writeBlocks(const QString &name, quint8 id, const QByteArray &data)

@@ -241,11 +241,40 @@ QString Midi::readImage(const QString &fileUrl, const ImageWrite &write, QByteAr
         return tr("Error opening file %1").arg(path);
     data = file.readAll();
     file.close();
-    if (data.size() < imageMinimumSize)
-        return write.tooSmallText;
-    if (data.size() > imageMaximumSize)
-        return write.tooLargeText;
+    return imageSizeError(data.size(), write.tooSmallText, write.tooLargeText);
+}
+
+QString Midi::imageSizeError(qint64 bytes, const QString &tooSmallText, const QString &tooLargeText)
+{
+    if (bytes < imageMinimumSize)
+        return tooSmallText;
+    if (bytes > imageMaximumSize)
+        return tooLargeText;
     return QString();
+}
+
+quint64 Midi::eraseEnd(qint64 bytes, uint offset)
+{
+    return quint64(offset) + quint64(flashPageCount(bytes)) * quint64(flashPageSize);
+}
+
+QString Midi::firmwareImageError(qint64 bytes, uint offset)
+{
+    const QString size = imageSizeError(bytes, tr("FW file size too small"), tr("FW file size too large"));
+    if (!size.isEmpty())
+        return size;
+    // The erase runs in whole pages from the offset on; past the start of the file system it would take
+    // the user's effects with it.
+    const Device *device = DeviceManager::instance()->currentDevice();
+    if (!device || device->fwFsOffset() <= 0)
+        return QString();
+    const quint64 end = eraseEnd(bytes, offset);
+    if (end <= quint64(device->fwFsOffset()))
+        return QString();
+    return tr("The firmware image would be erased and written from 0x%1 to 0x%2, past the start of the "
+              "file system of %3 at 0x%4")
+        .arg(QString::number(offset, 16).toUpper(), QString::number(end, 16).toUpper(), device->name(),
+             QString::number(device->fwFsOffset(), 16).toUpper());
 }
 
 QString Midi::writeImage(const QByteArray &data, uint offset, const ImageWrite &write)
@@ -309,7 +338,9 @@ QString Midi::writeFw(const QString &fileUrl, uint offset)
                            tr("Firmware writing completed"), false};
     emit fwWriteProgress(write.startText, 0);
     QByteArray data;
-    const QString error = readImage(fileUrl, write, data);
+    QString error = readImage(fileUrl, write, data);
+    if (error.isEmpty())
+        error = firmwareImageError(data.size(), offset);
     if (!error.isEmpty())
         return error;
     return writeImage(data, offset, write);

@@ -22,6 +22,10 @@ public:
 
     explicit Experimental(const PedalAccess &access = PedalAccess());
 
+    // Where a download of the pedal file `fileName` into the folder (a file URL) lands; empty when the
+    // name would not land in that folder.
+    static QString downloadPath(const QString &fileName, const QString &folder);
+
 signals:
     void openMidiPortCompleted(QString result);
     void closeMidiPortCompleted(QString result);
@@ -33,6 +37,8 @@ signals:
     void deleteFileExperimentalCompletedSignal(QString result);
     // The running request made progress.
     void requestProgress();
+    // What the console did on its own before a request: the clean-up of a cut upload.
+    void consoleNote(QString text);
 
 public slots:
     void openMidiPort();
@@ -40,10 +46,14 @@ public slots:
     void getFsPageSize();
     void getFileList();
     void getFileInfo(QString fileName);
-    void downloadFile(QString fileName, QString folder);
+    // A file of that name in the folder is replaced only with `replace`.
+    void downloadFile(QString fileName, QString folder, bool replace);
     void uploadFile(QString fullFileName);
     void deleteFile(QString fileName);
 
 private:
+    // Closes the pedal's file of an upload cut earlier and deletes the partial file, and says so.
+    void finishCutUpload();
+
     Midi *m_midi;
 };

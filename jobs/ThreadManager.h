@@ -53,6 +53,9 @@ public:
     // Returns at once; the result comes by writeFsEndedSignal.
     Q_INVOKABLE void writeFs(QString fileName);
     Q_INVOKABLE QString writeFw(QString fileName, uint offset);
+    // Before the user is asked to go ahead: "result" is "ok" or why the firmware image cannot go to
+    // `offset`; "eraseEnd" is the first address after the range that writing it would erase.
+    Q_INVOKABLE QVariantMap checkFwImage(QString fileName, uint offset) const;
 
     // --- program update; each returns at once, the results come by signals
     Q_INVOKABLE void checkUpdate(bool isManualCheck);
@@ -66,7 +69,11 @@ public:
     Q_INVOKABLE QVariantMap getFsPageSizeExperimental();
     Q_INVOKABLE QVariantMap getFileListExperimental();
     Q_INVOKABLE QVariantMap getFileInfoExperimental(QString fileName);
-    Q_INVOKABLE QString downloadFileExperimental(QString fileName, QString folder);
+    // A file of that name in the folder is replaced only with `replace`.
+    Q_INVOKABLE QString downloadFileExperimental(QString fileName, QString folder, bool replace = false);
+    // Where the download would land ("path", empty when the name would leave the folder) and whether a
+    // file stands there already ("exists").
+    Q_INVOKABLE QVariantMap downloadTargetExperimental(QString fileName, QString folder) const;
     Q_INVOKABLE QString uploadFileExperimental(QString fileName);
     Q_INVOKABLE QString deleteFileExperimental(QString fileName);
 
@@ -138,7 +145,9 @@ signals:
     void getFsPageSizeExperimentalSignal();
     void getFileListExperimentalSignal();
     void getFileInfoExperimentalSignal(QString fileName);
-    void downloadFileExperimentalSignal(QString fileName, QString folder);
+    void downloadFileExperimentalSignal(QString fileName, QString folder, bool replace);
+    // What the console did on its own before a request, for its log.
+    void consoleNoteSignal(QString text);
     void uploadFileExperimentalSignal(QString fileName);
     void deleteFileExperimentalSignal(QString fileName);
 

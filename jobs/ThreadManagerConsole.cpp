@@ -4,6 +4,7 @@
 #include "jobs/Experimental.h"
 #include "jobs/JobRun.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 // The raw file-system console: one Experimental worker whose thread lives from the open call to the close
@@ -94,6 +95,7 @@ QString ThreadManager::openMidiPortExperimental()
         connect(m_experimental, &Experimental::downloadFileExperimentalCompletedSignal, this, count);
         connect(m_experimental, &Experimental::uploadFileExperimentalCompletedSignal, this, count);
         connect(m_experimental, &Experimental::deleteFileExperimentalCompletedSignal, this, count);
+        connect(m_experimental, &Experimental::consoleNote, this, &ThreadManager::consoleNoteSignal);
         connect(this, &ThreadManager::openMidiPortExperimentalSignal, m_experimental,
                 &Experimental::openMidiPort);
         connect(this, &ThreadManager::closeMidiPortExperimentalSignal, m_experimental,
@@ -183,14 +185,23 @@ QVariantMap ThreadManager::getFileInfoExperimental(QString fileName)
                                           [this, fileName] { emit getFileInfoExperimentalSignal(fileName); });
 }
 
-QString ThreadManager::downloadFileExperimental(QString fileName, QString folder)
+QString ThreadManager::downloadFileExperimental(QString fileName, QString folder, bool replace)
 {
     const QString check = checkExperimental();
     if (check != QLatin1String("ok"))
         return check;
-    return waitConsoleAnswer<QString>(
-        &Experimental::downloadFileExperimentalCompletedSignal, consoleDownloadIntervalMs, check, timeoutText,
-        [this, fileName, folder] { emit downloadFileExperimentalSignal(fileName, folder); });
+    return waitConsoleAnswer<QString>(&Experimental::downloadFileExperimentalCompletedSignal,
+                                      consoleDownloadIntervalMs, check, timeoutText,
+                                      [this, fileName, folder, replace] {
+                                          emit downloadFileExperimentalSignal(fileName, folder, replace);
+                                      });
+}
+
+QVariantMap ThreadManager::downloadTargetExperimental(QString fileName, QString folder) const
+{
+    const QString path = Experimental::downloadPath(fileName, folder);
+    return {{QStringLiteral("path"), path},
+            {QStringLiteral("exists"), !path.isEmpty() && QFileInfo::exists(path)}};
 }
 
 QString ThreadManager::uploadFileExperimental(QString fileName)

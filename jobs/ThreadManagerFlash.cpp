@@ -1,11 +1,14 @@
 #include "jobs/ThreadManager.h"
 
 #include "app/Logger.h"
+#include "device/Midi.h"
 #include "jobs/FsWriter.h"
 #include "jobs/FwChanger.h"
 #include "jobs/FwWriter.h"
 
+#include <QFileInfo>
 #include <QMetaType>
+#include <QUrl>
 
 // The firmware change and the firmware and file-system image writes: update-mode jobs whose workers
 // connect, check the mode, write the flash and complete. The firmware jobs are synchronous; the image
@@ -42,6 +45,19 @@ QString ThreadManager::writeFw(QString fileName, uint offset)
             run.setStage(preparationText());
         },
         [this, fileName, offset] { emit writeFwSignal(fileName, offset); });
+}
+
+QVariantMap ThreadManager::checkFwImage(QString fileName, uint offset) const
+{
+    const QFileInfo file(QUrl(fileName).toLocalFile());
+    QString result;
+    if (!file.isFile() || !file.isReadable())
+        result = Midi::tr("Error opening file %1").arg(file.filePath());
+    else
+        result = Midi::firmwareImageError(file.size(), offset);
+    return {
+        {QStringLiteral("result"), result.isEmpty() ? QStringLiteral("ok") : result},
+        {QStringLiteral("eraseEnd"), file.isFile() ? Midi::eraseEnd(file.size(), offset) : quint64(offset)}};
 }
 
 void ThreadManager::writeFs(QString fileName)

@@ -7,6 +7,7 @@ import AppGlobalVariables 1.0
 import EffectManager 1.0
 import ThreadManager 1.0
 import Translator 1.0
+import "../Common"
 import "consoleLog.js" as ConsoleLog
 
 // A raw console for the pedal's file system; every answer goes into the log as plain text.
@@ -41,8 +42,21 @@ Item {
         ThreadManager.startDeviceSearch()
     }
 
+    // A file that already stands in the folder is replaced only when the user agrees.
     function download(name, folder) {
-        append(ConsoleLog.download(name, ThreadManager.downloadFileExperimental(name, folder)))
+        var target = ThreadManager.downloadTargetExperimental(name, folder)
+        if (!target.exists) {
+            append(ConsoleLog.download(name, target.path, ThreadManager.downloadFileExperimental(name, folder, false)))
+            return
+        }
+        replaceQuestion.ask(qsTr("Replace file") + Translator.emptyString,
+                            qsTr("The file %1 already exists.\nReplace it with the file %2 of the device?")
+                            .arg(target.path).arg(name) + Translator.emptyString,
+                            function() {
+                                append(ConsoleLog.download(name, target.path,
+                                                           ThreadManager.downloadFileExperimental(name, folder, true)))
+                            },
+                            function() { append(ConsoleLog.downloadDeclined(name, target.path)) })
     }
 
     function upload(fileUrl) {
@@ -50,12 +64,26 @@ Item {
         append(ConsoleLog.upload(localPath, ThreadManager.uploadFileExperimental(String(fileUrl))))
     }
 
+    YesNoQuestion {
+        id: replaceQuestion
+    }
+
+    Connections {
+        target: ThreadManager
+        function onConsoleNoteSignal(text) {
+            experimentalFrame.append(ConsoleLog.note(text))
+        }
+    }
+
     Dialogs.FileDialog {
         id: downloadFolderDialog
+        objectName: "downloadFolderDialog"
         title: qsTr("Select download folder") + Translator.emptyString
         selectFolder: true
+        // The chosen folder is the selection (a folder clicked or a path typed), not the folder the
+        // dialog was showing.
         onAccepted: {
-            experimentalFrame.downloadFolder = String(folder)
+            experimentalFrame.downloadFolder = String(fileUrl)
             experimentalFrame.download(fileNameField.text, experimentalFrame.downloadFolder)
         }
     }

@@ -71,11 +71,19 @@ QtObject {
             finish()
             return
         }
+        // An image that cannot be written is refused before the user is asked to go ahead.
+        var check = ThreadManager.checkFwImage(String(fileUrl), offset)
+        if (check.result !== "ok") {
+            showError(check.result)
+            finish()
+            return
+        }
+        var end = "0x" + Number(check.eraseEnd).toString(16).toUpperCase()
         var question = withBootLoader
-                ? qsTr("The firmware of the device, with its boot loader, will be overwritten from offset 0 by %1.\nIf the writing fails or the image is wrong, the device may not start again, even in firmware update mode.\nContinue?")
-                  .arg(localName(fileUrl))
-                : qsTr("The firmware of the device will be overwritten from offset 0x%1 by %2.\nContinue?")
-                  .arg(offset.toString(16).toUpperCase()).arg(localName(fileUrl))
+                ? qsTr("The firmware of the device, with its boot loader, will be erased and overwritten from offset 0 to %1 by %2.\nIf the writing fails or the image is wrong, the device may not start again, even in firmware update mode.\nContinue?")
+                  .arg(end).arg(localName(fileUrl))
+                : qsTr("The firmware of the device will be erased and overwritten from offset 0x%1 to %2 by %3.\nContinue?")
+                  .arg(offset.toString(16).toUpperCase()).arg(end).arg(localName(fileUrl))
         confirmation.ask(qsTr("Write firmware") + Translator.emptyString, question + Translator.emptyString,
                          function() { runFw(fileUrl, offset) }, finish)
     }

@@ -47,8 +47,17 @@ function fileInfo(name, answer) {
     return text
 }
 
-function download(name, result) {
-    return failed(result) ? "\nError downloading " + name + " : " + result + "\n" : "\nFile " + name + " downloaded\n"
+// A download names the local file it wrote.
+function download(name, localPath, result) {
+    return failed(result) ? "\nError downloading " + name + " : " + result + "\n" : "\nFile " + localPath + " downloaded\n"
+}
+
+function downloadDeclined(name, localPath) {
+    return "\nFile " + name + " not downloaded: " + localPath + " already exists\n"
+}
+
+function note(text) {
+    return "\n" + text + "\n"
 }
 
 function upload(localPath, result) {

@@ -797,12 +797,26 @@ Current file: %2</source>
         <source>Cannot open file: %1</source>
         <translation>Не удаётся открыть файл: %1</translation>
     </message>
+    <message>
+        <source>The file %1 already exists and was not replaced</source>
+        <translation>Файл %1 уже существует и не был заменён</translation>
+    </message>
 </context>
 <context>
     <name>ExperimentalFrame</name>
     <message>
         <source>Select download folder</source>
         <translation>Выберите папку для загрузки</translation>
+    </message>
+    <message>
+        <source>Replace file</source>
+        <translation>Замена файла</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists.
+Replace it with the file %2 of the device?</source>
+        <translation>Файл %1 уже существует.
+Заменить его файлом %2 с устройства?</translation>
     </message>
     <message>
         <source>Select file to upload</source>
@@ -1041,17 +1055,17 @@ Continue?</source>
         <translation>Не поддерживается для этого устройства</translation>
     </message>
     <message>
-        <source>The firmware of the device, with its boot loader, will be overwritten from offset 0 by %1.
+        <source>The firmware of the device, with its boot loader, will be erased and overwritten from offset 0 to %1 by %2.
 If the writing fails or the image is wrong, the device may not start again, even in firmware update mode.
 Continue?</source>
-        <translation>Прошивка устройства вместе с загрузчиком будет перезаписана с адреса 0 файлом %1.
+        <translation>Прошивка устройства вместе с загрузчиком будет стёрта и перезаписана с адреса 0 до %1 файлом %2.
 Если запись прервётся или образ неверен, устройство может больше не запуститься, даже в режиме обновления прошивки.
 Продолжить?</translation>
     </message>
     <message>
-        <source>The firmware of the device will be overwritten from offset 0x%1 by %2.
+        <source>The firmware of the device will be erased and overwritten from offset 0x%1 to %2 by %3.
 Continue?</source>
-        <translation>Прошивка устройства будет перезаписана с адреса 0x%1 файлом %2.
+        <translation>Прошивка устройства будет стёрта и перезаписана с адреса 0x%1 до %2 файлом %3.
 Продолжить?</translation>
     </message>
     <message>
@@ -1064,6 +1078,10 @@ Continue?</source>
     <message>
         <source>Error opening device port</source>
         <translation>Ошибка открытия порта устройства</translation>
+    </message>
+    <message>
+        <source>The firmware image would be erased and written from 0x%1 to 0x%2, past the start of the file system of %3 at 0x%4</source>
+        <translation>Образ прошивки был бы стёрт и записан с 0x%1 до 0x%2, за началом файловой системы %3 по адресу 0x%4</translation>
     </message>
     <message>
         <source>Device not found</source>

@@ -26,6 +26,7 @@ QtObject {
     signal updateDownloadProgress(var bytesReceived, var bytesTotal)
     signal endUpdateSignal(string result)
     signal updateError(string errorMessage)
+    signal consoleNoteSignal(string text)
 
     function reset() {
         isJobRunning = false
@@ -70,7 +71,20 @@ QtObject {
     function getFsPageSizeExperimental() { return job("getFsPageSizeExperimental", []) }
     function getFileListExperimental() { return job("getFileListExperimental", []) }
     function getFileInfoExperimental(fileName) { return job("getFileInfoExperimental", [fileName]) }
-    function downloadFileExperimental(fileName, folder) { return job("downloadFileExperimental", [fileName, folder]) }
+    function downloadFileExperimental(fileName, folder, replace) {
+        return job("downloadFileExperimental", [fileName, folder, replace])
+    }
+    // Answers a target in the folder that does not exist yet, unless the test scripts another.
+    function downloadTargetExperimental(fileName, folder) {
+        var target = results.downloadTargetExperimental
+        return target !== undefined ? target
+                                    : { path: String(folder).replace("file://", "") + "/" + fileName, exists: false }
+    }
+    // Answers an image that fits and erases 64 KiB, unless the test scripts another answer.
+    function checkFwImage(fileName, offset) {
+        var check = results.checkFwImage
+        return check !== undefined ? check : { result: "ok", eraseEnd: offset + 0x10000 }
+    }
     function uploadFileExperimental(fileName) { return job("uploadFileExperimental", [fileName]) }
     function deleteFileExperimental(fileName) { return job("deleteFileExperimental", [fileName]) }
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -66,6 +67,10 @@ private slots:
     void consoleSession();
     void downloadStaysInTheChosenFolder_data();
     void downloadStaysInTheChosenFolder();
+    void downloadOntoAnExistingFile_data();
+    void downloadOntoAnExistingFile();
+    void cutUploadIsClosedAndDeletedBeforeTheNextCall();
+    void cutUploadNeverDeletesAFileItDidNotOpen();
     void timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer();
     void progressKeepsALongDownloadAlive();
     void openCoversASlowIdentityReply();
@@ -92,6 +97,8 @@ void ConsoleTest::init()
 {
     m_clock.setDivisor(0);
     m_pedal.setNoReply(false);
+    m_pedal.disconnectAfter(-1);
+    m_pedal.setDisconnected(false);
     m_pedal.setReplyDelay(0);
     m_pedal.fileSystem().addFile(QStringLiteral("FLST_SEQ.ZT2"), PedalFileSystem::pattern(8502, 1));
     m_pedal.fileSystem().addFile(QStringLiteral("DELAY.ZD2"), PedalFileSystem::pattern(5000, 2));
@@ -244,6 +251,119 @@ void ConsoleTest::downloadStaysInTheChosenFolder()
     QVERIFY2(result.startsWith(expectedStart), qPrintable(result));
     QVERIFY(!QFile::exists(parent.filePath(QStringLiteral("DELAY.ZD2"))));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/DELAY.ZD2")));
+}
+
+void ConsoleTest::downloadOntoAnExistingFile_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("not agreed") << false;
+    QTest::newRow("agreed") << true;
+}
+
+void ConsoleTest::downloadOntoAnExistingFile()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    const QString folderUrl = QUrl::fromLocalFile(folder.path()).toString();
+    const QString local = folder.filePath(QStringLiteral("DELAY.ZD2"));
+    const QByteArray own("the user's own file");
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(own);
+    file.close();
+    const QVariantMap target = runner()->downloadTargetExperimental(QStringLiteral("DELAY.ZD2"), folderUrl);
+    QCOMPARE(target.value(QStringLiteral("path")).toString(), local);
+    QCOMPARE(target.value(QStringLiteral("exists")).toBool(), true);
+
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    m_pedal.clearCommandLog();
+    const QString result =
+        runner()->downloadFileExperimental(QStringLiteral("DELAY.ZD2"), folderUrl, replace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (replace) {
+        QCOMPARE(result, ok);
+        QCOMPARE(file.readAll(), m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2")));
+    } else {
+        QCOMPARE(result, QStringLiteral("The file %1 already exists and was not replaced").arg(local));
+        QCOMPARE(file.readAll(), own);
+        // Refused before the pedal was asked for anything.
+        QVERIFY(m_pedal.commandLog().isEmpty());
+    }
+}
+
+void ConsoleTest::cutUploadIsClosedAndDeletedBeforeTheNextCall()
+{
+    QTemporaryDir source;
+    const QString local = source.filePath(QStringLiteral("BIG.ZD2"));
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PedalFileSystem::pattern(100 * 512, 7));
+    file.close();
+    const QString url = QUrl::fromLocalFile(local).toString();
+    QSignalSpy notes(runner(), &ThreadManager::consoleNoteSignal);
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+
+    // The pedal falls silent after the start, the open and 65 blocks (a result request and a data packet
+    // each), and stays silent through the upload's own clean-up.
+    m_pedal.disconnectAfter(2 + 65 * 2);
+    QVERIFY(runner()->uploadFileExperimental(url) != ok);
+    QCOMPARE(m_pedal.fileSystem().openFile(), QStringLiteral("BIG.ZD2"));
+
+    // Still silent at the next call: the console says it could not clean up and keeps it due.
+    const QVariantMap silent = runner()->getFileListExperimental();
+    QVERIFY(silent.value(QStringLiteral("result")).toString() != ok);
+    QCOMPARE(notes.count(), 1);
+    QVERIFY2(notes.takeFirst().at(0).toString().startsWith(QStringLiteral(
+                 "Cut upload of BIG.ZD2 not cleaned up, tried again before the next request: ")),
+             "the note says the clean-up failed");
+
+    // The pedal answers again: before the next call the file is closed and the partial one deleted.
+    m_pedal.disconnectAfter(-1);
+    m_pedal.setDisconnected(false);
+    const QVariantMap list = runner()->getFileListExperimental();
+    QCOMPARE(list.value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(notes.count(), 1);
+    QCOMPARE(
+        notes.takeFirst().at(0).toString(),
+        QStringLiteral("Cut upload of BIG.ZD2 cleaned up: the file is closed on the device and no partial "
+                       "file is left"));
+    QVERIFY(!list.value(QStringLiteral("fileList")).toStringList().contains(QStringLiteral("BIG.ZD2")));
+    QCOMPARE(m_pedal.fileSystem().openFile(), QString());
+    QVERIFY(!m_pedal.fileSystem().contains(QStringLiteral("BIG.ZD2")));
+
+    // The same upload now goes through, and nothing more is cleaned up.
+    QCOMPARE(runner()->uploadFileExperimental(url), ok);
+    QCOMPARE(m_pedal.fileSystem().data(QStringLiteral("BIG.ZD2")), PedalFileSystem::pattern(100 * 512, 7));
+    QCOMPARE(runner()->deleteFileExperimental(QStringLiteral("BIG.ZD2")), ok);
+    QCOMPARE(notes.count(), 0);
+}
+
+void ConsoleTest::cutUploadNeverDeletesAFileItDidNotOpen()
+{
+    QTemporaryDir source;
+    const QString local = source.filePath(QStringLiteral("DELAY.ZD2"));
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PedalFileSystem::pattern(2000, 8));
+    file.close();
+    const QByteArray onPedal = m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2"));
+    QSignalSpy notes(runner(), &ThreadManager::consoleNoteSignal);
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+
+    // The open for writing and the close after it go unanswered: whether the pedal opened the file is
+    // unknown, and the file of that name on the pedal is the user's own.
+    m_pedal.clearCommandLog();
+    m_pedal.fileSystem().silence(PedalFileSystem::Command::OpenWrite);
+    m_pedal.fileSystem().silence(PedalFileSystem::Command::Close);
+    QVERIFY(runner()->uploadFileExperimental(QUrl::fromLocalFile(local).toString()) != ok);
+
+    // The next call closes, and deletes nothing.
+    const QVariantMap list = runner()->getFileListExperimental();
+    QCOMPARE(list.value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(notes.count(), 1);
+    QCOMPARE(m_pedal.countReceived({0xF0, 0x52, 0x00, m_pedal.id(), 0x60, 0x24}), 0);
+    QCOMPARE(m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2")), onPedal);
+    m_pedal.fileSystem().clearFaults();
 }
 
 void ConsoleTest::timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer()

@@ -39,6 +39,8 @@ private slots:
     void refusedBeforeAnyFlashCommand_data();
     void refusedBeforeAnyFlashCommand();
     void firmwareWrite();
+    void firmwareImageStopsBeforeTheFileSystem_data();
+    void firmwareImageStopsBeforeTheFileSystem();
     void imageWrite();
 
 private:
@@ -164,6 +166,56 @@ void FlashWorkersTest::firmwareWrite()
     QCOMPARE(reports.last(), QStringLiteral("Completed, reboot your device 1"));
     QCOMPARE(m_pedal.flash().read(0x28000, quint32(m_image.size())), m_image);
     QVERIFY(m_pedal.flash().exitRequested());
+}
+
+void FlashWorkersTest::firmwareImageStopsBeforeTheFileSystem_data()
+{
+    // The G1 Four's file system begins at 0x102000.
+    const qint64 fs = 0x102000;
+    QTest::addColumn<uint>("offset");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("ends where the file system begins") << 0x28000u << fs - 0x28000 << QString();
+    QTest::newRow("one byte into its first page")
+        << 0x28000u << fs - 0x28000 + 1
+        << "The firmware image would be erased and written from 0x28000 to 0x103000, past the start of "
+           "the file system of G1 Four at 0x102000";
+    QTest::newRow("9,000,000 bytes: 2198 pages")
+        << 0x28000u << qint64(9000000)
+        << "The firmware image would be erased and written from 0x28000 to 0x8BE000, past the start of "
+           "the file system of G1 Four at 0x102000";
+    QTest::newRow("with boot loader, one page too many")
+        << 0u << fs + 4096
+        << "The firmware image would be erased and written from 0x0 to 0x103000, past the start of the "
+           "file system of G1 Four at 0x102000";
+    QTest::newRow("empty") << 0x28000u << qint64(0) << "FW file size too small";
+}
+
+void FlashWorkersTest::firmwareImageStopsBeforeTheFileSystem()
+{
+    QFETCH(uint, offset);
+    QFETCH(qint64, size);
+    QFETCH(QString, refusal);
+    const QString path = m_dir.filePath(QStringLiteral("firmware.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+    file.close();
+    const QString url = QUrl::fromLocalFile(path).toString();
+
+    // The check the user interface makes before it asks to go ahead says what the write says.
+    const QVariantMap check = runner()->checkFwImage(url, offset);
+    QCOMPARE(check.value(QStringLiteral("result")).toString(), refusal.isEmpty() ? ok : refusal);
+    if (size > 0)
+        QCOMPARE(check.value(QStringLiteral("eraseEnd")).toULongLong(),
+                 quint64(offset) + quint64((size + 4095) / 4096 * 4096));
+
+    const int operationsBefore = m_pedal.flash().operations().size();
+    QCOMPARE(runner()->writeFw(url, offset), refusal.isEmpty() ? ok : refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(m_pedal.flash().read(offset, quint32(size)), QByteArray(int(size), '\0'));
+    else
+        QVERIFY2(m_pedal.flash().operations().size() == operationsBefore, "nothing is erased or written");
 }
 
 void FlashWorkersTest::imageWrite()

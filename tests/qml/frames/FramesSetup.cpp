@@ -13,7 +13,11 @@
 #include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQuickTest>
+
+#include <memory>
+#include <vector>
 
 // What the tests change of the process that QML cannot reach by itself.
 class TestHooks : public QObject
@@ -22,6 +26,17 @@ class TestHooks : public QObject
 
 public:
     Q_INVOKABLE void setDefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
+    // A fresh folder holding one empty sub-folder `child`; gone when the run ends.
+    Q_INVOKABLE QString makeTemporaryFolder(const QString &child)
+    {
+        auto *folder = new QTemporaryDir();
+        m_folders.emplace_back(folder);
+        QDir(folder->path()).mkpath(child);
+        return folder->path();
+    }
+
+private:
+    std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
 };
 
 class FramesSetup : public QObject

@@ -79,7 +79,7 @@ Item {
                 { tag: "delete fails", button: "deleteFile", job: "deleteFileExperimental", name: "COMP.ZD2",
                   result: "File not found", log: "\nFile not found\n", search: [] },
                 { tag: "download", button: "downloadFile", job: "downloadFileExperimental", name: "COMP.ZD2",
-                  folder: "file:///tmp/down", result: "ok", log: "\nFile COMP.ZD2 downloaded\n", search: [] },
+                  folder: "file:///tmp/down", result: "ok", log: "\nFile /tmp/down/COMP.ZD2 downloaded\n", search: [] },
                 { tag: "download fails", button: "downloadFile", job: "downloadFileExperimental", name: "COMP.ZD2",
                   folder: "file:///tmp/down", result: "Read error",
                   log: "\nError downloading COMP.ZD2 : Read error\n", search: [] }
@@ -108,6 +108,90 @@ Item {
                 compare(ThreadManager.jobCalls(data.job)[0].args[1], data.folder)
             mouseClick(findChild(frame, "clearResult"))
             compare(frame.log, "")
+        }
+
+        // Finds the first object below `item` (itself included) for which `test` holds.
+        function below(item, test) {
+            if (!item)
+                return null
+            if (test(item))
+                return item
+            var kids = item.children || []
+            for (var i = 0; i < kids.length; ++i) {
+                var found = below(kids[i], test)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // The real folder dialog, browsing a folder that holds "chosen": the folder picked by a click on
+        // it or by its typed path is where the download goes, and stays for the next download.
+        function test_downloadFolderDialog_data() {
+            return [{ tag: "folder selected, Choose pressed", how: "select" },
+                    { tag: "path typed, Enter pressed", how: "type" }]
+        }
+
+        function test_downloadFolderDialog(data) {
+            var browsed = testHooks.makeTemporaryFolder("chosen")
+            var chosenUrl = "file://" + browsed + "/chosen"
+            var frame = createFrame()
+            findChild(frame, "fileNameField").text = "COMP.ZD2"
+            var dialog = findChild(frame, "downloadFolderDialog")
+            dialog.folder = "file://" + browsed
+            mouseClick(findChild(frame, "downloadFile"))
+            tryVerify(function() { return dialog.visible })
+            var content = dialog.contentItem
+            if (data.how === "select") {
+                var view = below(content, function(o) { return o.selection !== undefined && o.rowCount !== undefined })
+                tryVerify(function() { return view.model && view.rowCount === 1 }, 5000)
+                compare(view.model.get(0, "fileName"), "chosen")
+                view.currentRow = 0
+                view.selection.select(0)
+                below(content, function(o) { return o.text === "Choose" && o.clicked !== undefined }).clicked()
+            } else {
+                var field = below(content, function(o) { return typeof o.doAccept === "function" })
+                field.text = browsed + "/chosen"
+                field.accepted()
+            }
+            compare(ThreadManager.jobCalls("downloadFileExperimental").length, 1)
+            compare(ThreadManager.jobCalls("downloadFileExperimental")[0].args[1], chosenUrl)
+            compare(frame.log, "\nFile " + browsed + "/chosen/COMP.ZD2 downloaded\n")
+            mouseClick(findChild(frame, "downloadFile"))
+            compare(ThreadManager.jobCalls("downloadFileExperimental")[1].args[1], chosenUrl)
+        }
+
+        // A file of that name in the folder is replaced only when the user says yes.
+        function test_downloadOntoExistingFile_data() {
+            return [{ tag: "replaced", answer: AppDialog.Answer.Yes,
+                      log: "\nFile /tmp/down/COMP.ZD2 downloaded\n" },
+                    { tag: "kept", answer: AppDialog.Answer.No,
+                      log: "\nFile COMP.ZD2 not downloaded: /tmp/down/COMP.ZD2 already exists\n" }]
+        }
+
+        function test_downloadOntoExistingFile(data) {
+            var frame = createFrame()
+            findChild(frame, "fileNameField").text = "COMP.ZD2"
+            frame.downloadFolder = "file:///tmp/down"
+            ThreadManager.results = { downloadTargetExperimental: { path: "/tmp/down/COMP.ZD2", exists: true } }
+            mouseClick(findChild(frame, "downloadFile"))
+            compare(AppDialog.last().icon, AppDialog.Icon.Question)
+            verify(AppDialog.last().message.indexOf("/tmp/down/COMP.ZD2") >= 0, AppDialog.last().message)
+            compare(ThreadManager.jobCalls("downloadFileExperimental").length, 0)
+            AppDialog.answer(data.answer)
+            var calls = ThreadManager.jobCalls("downloadFileExperimental")
+            compare(calls.length, data.answer === AppDialog.Answer.Yes ? 1 : 0)
+            if (calls.length > 0)
+                compare(calls[0].args, ["COMP.ZD2", "file:///tmp/down", true])
+            compare(frame.log, data.log)
+        }
+
+        // What the console does on its own (closing a cut upload) goes into the log.
+        function test_consoleNote() {
+            var frame = createFrame()
+            frame.log = "before\n"
+            ThreadManager.consoleNoteSignal("The cut upload of FX.ZD2 was closed")
+            compare(frame.log, "before\n\nThe cut upload of FX.ZD2 was closed\n")
         }
 
         function test_upload_data() {
@@ -222,6 +306,9 @@ Item {
             } else {
                 compare(AppDialog.last().icon, AppDialog.Icon.Question)
                 verify(AppDialog.last().message.indexOf(data.shown) >= 0, AppDialog.last().message)
+                // The question names the end of the erased range too.
+                var end = "to 0x" + (data.offset + 0x10000).toString(16).toUpperCase() + " "
+                verify(AppDialog.last().message.indexOf(end) >= 0, AppDialog.last().message)
                 compare(ThreadManager.jobCalls("writeFw").length, 0)
                 AppDialog.answer(AppDialog.Answer.Yes)
                 var job = ThreadManager.jobCalls("writeFw")[0]
@@ -230,6 +317,21 @@ Item {
                 verify(WriteProgressWindow.visible)
                 verify(WriteProgressWindow.closeEnabled)
             }
+            verify(ThreadManager.searchRunning)
+        }
+
+        // An image that cannot be written is refused before the question, and nothing is written.
+        function test_fwImageRefusedBeforeQuestion() {
+            var bar = createBar()
+            var refusal = "The firmware image would be erased and written from 0x28000 to 0x8D0000, past the start "
+                    + "of the file system of G1 Four at 0x102000"
+            ThreadManager.results = { checkFwImage: { result: refusal, eraseEnd: 0x8D0000 } }
+            bar.fwImageChosen("file:///images/fw.bin", "file:///images", false)
+            compare(AppDialog.shown.filter(function(s) { return s.icon === AppDialog.Icon.Question }).length, 0)
+            compare(AppDialog.last().message, refusal)
+            compare(AppDialog.last().icon, AppDialog.Icon.Error)
+            compare(ThreadManager.jobCalls("writeFw").length, 0)
+            verify(!WriteProgressWindow.visible)
             verify(ThreadManager.searchRunning)
         }
 

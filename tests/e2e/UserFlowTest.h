@@ -84,6 +84,9 @@ protected:
     bool waitForJobsToEnd(int ms = 15000);
     // Types a path into the file dialog the user sees and accepts it; the window then has the input back.
     bool enterFileName(const QString &path);
+    // The folder the file dialog the user sees shows once it has opened, as a canonical path; empty when
+    // none opened.
+    static QString shownFolder();
 
     // The list model and its rows by effect name.
     static EffectModel *model() { return EffectManager::instance()->effectModel(); }

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace UserFlows;
 
@@ -298,7 +300,15 @@ void TestE2eUserFlows::saveChangeOpen()
     const QStringList before = checkedInDeviceNames();
     m_savedList = m_work.filePath(QStringLiteral("my effects.kva"));
 
+    // The file dialogs open where the lists are, not in the program's working folder: a first list in the
+    // documents folder, then where the last list went.
     QVERIFY(clickSeen(QStringLiteral("saveAsListButton")));
+    const QString documents = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                        QStringLiteral("/Kelvara"))
+                                  .canonicalFilePath();
+    QVERIFY(!documents.isEmpty());
+    QVERIFY(QFileInfo(QDir::currentPath()).canonicalFilePath() != documents);
+    QCOMPARE(shownFolder(), documents);
     QVERIFY(enterFileName(m_savedList));
     QVERIFY(waitFor([this] { return QFile::exists(m_savedList); }));
     QVERIFY(waitFor([this] { return text(QStringLiteral("fileNameText")) == QLatin1String("File:  my effects"); }));
@@ -319,6 +329,7 @@ void TestE2eUserFlows::saveChangeOpen()
 
     // Open the saved file: the edited list is offered for saving before it is replaced.
     QVERIFY(clickSeen(QStringLiteral("openListButton")));
+    QCOMPARE(shownFolder(), QFileInfo(m_work.path()).canonicalFilePath());
     QVERIFY(enterFileName(m_savedList));
     QVERIFY(answerDialog(QStringLiteral("DontSave")));
     QVERIFY(waitFor([&] { return checkedInDeviceNames() == before; }));

@@ -61,7 +61,11 @@ Dialog {
         return name
     }
 
+    // The same failure often reaches the dialog twice (a job's result and the pedal's error signal): a
+    // text already shown or waiting is not queued again.
     function showError(text) {
+        if ((visible && message === text) || waitingErrors.indexOf(text) >= 0)
+            return
         if (visible) {
             waitingErrors = waitingErrors.concat([text])
             return

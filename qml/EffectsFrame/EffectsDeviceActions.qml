@@ -12,6 +12,7 @@ import WriteDoubleProgressWindow 1.0
 import WriteProgressWindow 1.0
 import "../Common"
 import "../Common/dialogs.js" as Dialogs
+import "../Common/saveFunctions.js" as Save
 
 // The effects tool bar's device flows: importing the installed effects (also by itself when a
 // readable pedal connects in normal mode), the checks in front of a write and the write, and deleting
@@ -82,7 +83,9 @@ Item {
             ReadProgressWindow.closeEnabled = false
             var result = ThreadManager.readInstalledEffects()
             if (result === "ok") {
-                AppGlobalVariables.currentEffectListEdited = true
+                // The imported list is the pedal's, not the file's: a first-generation import replaces
+                // the list without a change of a row, so the generation's mark is set here.
+                Save.markEdited(AppGlobalVariables.currentEffectGeneration)
             } else if (result === "SwitchToNormalMode") {
                 ReadProgressWindow.close()
                 DeviceModeDialog.isFWUpdateMode = false

@@ -208,12 +208,19 @@ Item {
         onBusyChanged: Qt.callLater(actions.runPendingImport)
     }
 
+    // The import of a pedal that has just connected. It runs after the change of the connection has
+    // reached every listener, so the window shows the pedal connected while the import runs.
+    function importConnectedPedal() {
+        if (AppGlobalVariables.isDeviceConnected && DeviceManager.currentDeviceIsInNormalMode
+                && DeviceManager.currentDeviceReadInstalledEffectsSupport)
+            requestImport()
+    }
+
     Connections {
         target: AppGlobalVariables
         function onIsDeviceConnectedChanged() {
-            if (AppGlobalVariables.isDeviceConnected && DeviceManager.currentDeviceIsInNormalMode
-                    && DeviceManager.currentDeviceReadInstalledEffectsSupport)
-                actions.requestImport()
+            if (AppGlobalVariables.isDeviceConnected)
+                Qt.callLater(actions.importConnectedPedal)
         }
     }
 

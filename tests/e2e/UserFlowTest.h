@@ -113,12 +113,14 @@ protected:
 };
 
 // What main() does, with the bundles of the build's installation, then the flows of T, then the program's
-// end.
+// end. `beforeStart` runs once the application object exists, before the program's start-up.
 template <class T>
-int runUserFlows(int argc, char *argv[])
+int runUserFlows(int argc, char *argv[], const std::function<void()> &beforeStart = {})
 {
     Startup::setApplicationAttributes();
     QApplication app(argc, argv);
+    if (beforeStart)
+        beforeStart();
     auto *engine = new QQmlApplicationEngine();
     Startup::Options options;
     options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");

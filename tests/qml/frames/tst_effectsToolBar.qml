@@ -325,12 +325,22 @@ Item {
             ]
         }
 
+        // The import runs once the change of the connection has reached every listener, also those
+        // connected after the bar (the top bar's state among them), so the pedal shows as connected.
         function test_automaticImport(data) {
             AppGlobalVariables.isDeviceConnected = false
             DeviceManager.currentDeviceIsInNormalMode = data.normalMode
             DeviceManager.currentDeviceReadInstalledEffectsSupport = data.readable
+            var later = Qt.createQmlObject("import QtQuick 2.15; import AppGlobalVariables 1.0; Connections { "
+                + "target: AppGlobalVariables; property bool told: false; "
+                + "function onIsDeviceConnectedChanged() { told = AppGlobalVariables.isDeviceConnected } }", root)
+            var toldDuringImport = []
+            ThreadManager.during = { readInstalledEffects: function() { toldDuringImport.push(later.told) } }
             AppGlobalVariables.isDeviceConnected = true
+            wait(20)
+            later.destroy()
             compare(ThreadManager.jobCalls("readInstalledEffects").length, data.imports)
+            compare(toldDuringImport, data.imports === 1 ? [true] : [])
             verifySearchPairs()
         }
 

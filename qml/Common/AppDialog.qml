@@ -46,7 +46,26 @@ Dialog {
         sendAnswer(value)
     }
 
+    // A button's text is looked up each time the language changes: a text kept in the buttons' model
+    // would stay in the language the model was built in.
+    function buttonText(name) {
+        switch (name) {
+        case "Ok": return qsTr("Ok")
+        case "Yes": return qsTr("Yes")
+        case "No": return qsTr("No")
+        case "Save": return qsTr("Save")
+        case "DontSave": return qsTr("Don't save")
+        case "DeleteAll": return qsTranslate("EffectsTopToolBar", "Delete all")
+        case "Cancel": return qsTr("Cancel")
+        }
+        return name
+    }
+
+    // The same failure often reaches the dialog twice (a job's result and the pedal's error signal): a
+    // text already shown or waiting is not queued again.
     function showError(text) {
+        if ((visible && message === text) || waitingErrors.indexOf(text) >= 0)
+            return
         if (visible) {
             waitingErrors = waitingErrors.concat([text])
             return
@@ -134,18 +153,17 @@ Dialog {
             Item { Layout.fillWidth: true }
             Repeater {
                 model: [
-                    { bit: AppDialog.Button.Ok, answer: AppDialog.Answer.Ok, text: qsTr("Ok"), name: "Ok" },
-                    { bit: AppDialog.Button.Yes, answer: AppDialog.Answer.Yes, text: qsTr("Yes"), name: "Yes" },
-                    { bit: AppDialog.Button.No, answer: AppDialog.Answer.No, text: qsTr("No"), name: "No" },
-                    { bit: AppDialog.Button.Save, answer: AppDialog.Answer.Save, text: qsTr("Save"), name: "Save" },
-                    { bit: AppDialog.Button.DontSave, answer: AppDialog.Answer.DontSave, text: qsTr("Don't save"), name: "DontSave" },
-                    { bit: AppDialog.Button.DeleteAll, answer: AppDialog.Answer.DeleteAll,
-                      text: qsTranslate("EffectsTopToolBar", "Delete all"), name: "DeleteAll" },
-                    { bit: AppDialog.Button.Cancel, answer: AppDialog.Answer.Cancel, text: qsTr("Cancel"), name: "Cancel" }
+                    { bit: AppDialog.Button.Ok, answer: AppDialog.Answer.Ok, name: "Ok" },
+                    { bit: AppDialog.Button.Yes, answer: AppDialog.Answer.Yes, name: "Yes" },
+                    { bit: AppDialog.Button.No, answer: AppDialog.Answer.No, name: "No" },
+                    { bit: AppDialog.Button.Save, answer: AppDialog.Answer.Save, name: "Save" },
+                    { bit: AppDialog.Button.DontSave, answer: AppDialog.Answer.DontSave, name: "DontSave" },
+                    { bit: AppDialog.Button.DeleteAll, answer: AppDialog.Answer.DeleteAll, name: "DeleteAll" },
+                    { bit: AppDialog.Button.Cancel, answer: AppDialog.Answer.Cancel, name: "Cancel" }
                 ]
                 delegate: ButtonDialog {
                     objectName: "dialogButton" + modelData.name
-                    text: modelData.text + Translator.emptyString
+                    text: appDialog.buttonText(modelData.name) + Translator.emptyString
                     visible: (appDialog.buttons & modelData.bit) !== 0
                     Layout.preferredHeight: 28
                     Layout.preferredWidth: 120

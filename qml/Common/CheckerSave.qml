@@ -5,6 +5,7 @@ import AppSettings 1.0
 import AppDialog 1.0
 import EffectManager 1.0
 import Translator 1.0
+import "dialogs.js" as Dialogs
 import "saveFunctions.js" as Save
 
 // The save check in front of an action that would drop an edited effect list: saves automatically, asks
@@ -151,8 +152,7 @@ Item {
                         const dialog = generation === 1 ? saveAsDialogGen1 : saveAsDialogGen2
                         const lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
                                                           : AppSettings.lastUsedEffectListFileGen2
-                        dialog.folder = EffectManager.checkFolderExist(lastUsed)
-                        dialog.open()
+                        Dialogs.openFileDialog(dialog, EffectManager.checkFolderExist(lastUsed))
                     }
                 } else if (answer === AppDialog.Answer.DontSave) {
                     checker.next(generation)

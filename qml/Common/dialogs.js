@@ -11,3 +11,12 @@ function show(dialog, icon, buttons, title, message) {
     dialog.message = message
     dialog.open()
 }
+
+// Opens a file dialog in the folder. On a desktop the dialog shown is a widget dialog that is made when it
+// first opens, in the working folder, and it takes that folder over the one set before: the folder is set
+// again once the dialog is open.
+function openFileDialog(dialog, folder) {
+    dialog.folder = folder
+    dialog.open()
+    dialog.folder = folder
+}

@@ -39,6 +39,17 @@ function takeFile(fileUrl, generation) {
     }
 }
 
+// The generation's list was changed: its edited mark, and the current one when it is the current
+// generation, so that every action that would drop the list asks first.
+function markEdited(generation) {
+    if (generation === 1)
+        AppGlobalVariables.effectListEditedGen1 = true
+    else
+        AppGlobalVariables.effectListEditedGen2 = true
+    if (generation === AppGlobalVariables.currentEffectGeneration)
+        AppGlobalVariables.currentEffectListEdited = true
+}
+
 // Writes the generation's list to the file (".kva" appended when missing). An error goes to onError when
 // it is a function, else to the message dialog; the result tells whether the list was saved.
 function saveFile(fileUrl, generation, onError) {

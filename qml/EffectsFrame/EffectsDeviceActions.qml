@@ -12,6 +12,7 @@ import WriteDoubleProgressWindow 1.0
 import WriteProgressWindow 1.0
 import "../Common"
 import "../Common/dialogs.js" as Dialogs
+import "../Common/saveFunctions.js" as Save
 
 // The effects tool bar's device flows: importing the installed effects (also by itself when a
 // readable pedal connects in normal mode), the checks in front of a write and the write, and deleting
@@ -82,7 +83,9 @@ Item {
             ReadProgressWindow.closeEnabled = false
             var result = ThreadManager.readInstalledEffects()
             if (result === "ok") {
-                AppGlobalVariables.currentEffectListEdited = true
+                // The imported list is the pedal's, not the file's: a first-generation import replaces
+                // the list without a change of a row, so the generation's mark is set here.
+                Save.markEdited(AppGlobalVariables.currentEffectGeneration)
             } else if (result === "SwitchToNormalMode") {
                 ReadProgressWindow.close()
                 DeviceModeDialog.isFWUpdateMode = false
@@ -205,12 +208,19 @@ Item {
         onBusyChanged: Qt.callLater(actions.runPendingImport)
     }
 
+    // The import of a pedal that has just connected. It runs after the change of the connection has
+    // reached every listener, so the window shows the pedal connected while the import runs.
+    function importConnectedPedal() {
+        if (AppGlobalVariables.isDeviceConnected && DeviceManager.currentDeviceIsInNormalMode
+                && DeviceManager.currentDeviceReadInstalledEffectsSupport)
+            requestImport()
+    }
+
     Connections {
         target: AppGlobalVariables
         function onIsDeviceConnectedChanged() {
-            if (AppGlobalVariables.isDeviceConnected && DeviceManager.currentDeviceIsInNormalMode
-                    && DeviceManager.currentDeviceReadInstalledEffectsSupport)
-                actions.requestImport()
+            if (AppGlobalVariables.isDeviceConnected)
+                Qt.callLater(actions.importConnectedPedal)
         }
     }
 

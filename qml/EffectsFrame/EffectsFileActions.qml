@@ -6,6 +6,7 @@ import AppSettings 1.0
 import EffectManager 1.0
 import Translator 1.0
 import "../Common"
+import "../Common/dialogs.js" as Dialogs
 import "../Common/saveFunctions.js" as Save
 
 // The effects tool bar's list-file actions: new, open, save and save as, each asking before an edited
@@ -35,8 +36,7 @@ Item {
     function openList() {
         if (openCheck.busy)
             return
-        openDialog.folder = EffectManager.checkFolderExist(lastUsedFile)
-        openDialog.open()
+        Dialogs.openFileDialog(openDialog, EffectManager.checkFolderExist(lastUsedFile))
     }
 
     function openFile(fileUrl) {
@@ -59,8 +59,7 @@ Item {
     }
 
     function saveAsList() {
-        saveAsDialog.folder = EffectManager.checkFolderExist(lastUsedFile)
-        saveAsDialog.open()
+        Dialogs.openFileDialog(saveAsDialog, EffectManager.checkFolderExist(lastUsedFile))
     }
 
     CheckerSave {
@@ -78,8 +77,8 @@ Item {
             newListAnswer.enabled = false
             if (answer === AppDialog.Answer.Save) {
                 if (AppGlobalVariables.currentEffectListFile === "") {
-                    saveAndClearDialog.folder = EffectManager.checkFolderExist(fileActions.lastUsedFile)
-                    saveAndClearDialog.open()
+                    Dialogs.openFileDialog(saveAndClearDialog,
+                                           EffectManager.checkFolderExist(fileActions.lastUsedFile))
                 } else if (Save.saveFile(AppGlobalVariables.currentEffectListFile,
                                          AppGlobalVariables.currentEffectGeneration)) {
                     fileActions.clearList()

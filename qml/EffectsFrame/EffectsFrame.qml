@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import AppGlobalVariables 1.0
 import EffectManager 1.0
+import "../Common/saveFunctions.js" as Save
 
 // The effects frame: the filter column at the left, the view and the bottom tool bar at the right. It
 // marks the current effect list as edited when selections, locks or filters change.
@@ -12,11 +13,7 @@ Item {
     property alias bottomToolBar: bottomToolBar
 
     function markEdited() {
-        AppGlobalVariables.currentEffectListEdited = true
-        if (AppGlobalVariables.currentEffectGeneration === 1)
-            AppGlobalVariables.effectListEditedGen1 = true
-        else
-            AppGlobalVariables.effectListEditedGen2 = true
+        Save.markEdited(AppGlobalVariables.currentEffectGeneration)
     }
 
     Connections {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -368,6 +369,16 @@ QStringList UserFlowTest::imageNames()
             names.append(model()->currentEffectFile(row)->inDeviceFileName());
     }
     return names;
+}
+
+QString UserFlowTest::shownFolder()
+{
+    QFileDialog *dialog = nullptr;
+    if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }))
+        return QString();
+    // The dialog's folder as it is shown, once the dialog has settled.
+    QTest::qWait(200);
+    return QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
 }
 
 bool UserFlowTest::enterFileName(const QString &path)

@@ -84,6 +84,9 @@ protected:
     bool waitForJobsToEnd(int ms = 15000);
     // Types a path into the file dialog the user sees and accepts it; the window then has the input back.
     bool enterFileName(const QString &path);
+    // The folder the file dialog the user sees shows once it has opened, as a canonical path; empty when
+    // none opened.
+    static QString shownFolder();
 
     // The list model and its rows by effect name.
     static EffectModel *model() { return EffectManager::instance()->effectModel(); }
@@ -110,12 +113,14 @@ protected:
 };
 
 // What main() does, with the bundles of the build's installation, then the flows of T, then the program's
-// end.
+// end. `beforeStart` runs once the application object exists, before the program's start-up.
 template <class T>
-int runUserFlows(int argc, char *argv[])
+int runUserFlows(int argc, char *argv[], const std::function<void()> &beforeStart = {})
 {
     Startup::setApplicationAttributes();
     QApplication app(argc, argv);
+    if (beforeStart)
+        beforeStart();
     auto *engine = new QQmlApplicationEngine();
     Startup::Options options;
     options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");

@@ -1,5 +1,6 @@
 // The main flows, in order, each on the state the one before left: first start, a second-generation
-// pedal in normal mode, list files, a failure during a write, the update mode, delete all.
+// pedal in normal mode, list files, a failure during a write and an unplug during one, the update mode,
+// delete all.
 
 #include "UserFlowTest.h"
 #include "support/FsImageChecker.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace UserFlows;
 
@@ -29,6 +32,7 @@ private slots:
     void secondGenerationNormalMode();
     void saveChangeOpen();
     void failureDuringWrite();
+    void unplugDuringWrite();
     void secondGenerationUpdateMode();
     void deleteAll();
     void cleanup();
@@ -41,6 +45,10 @@ private:
     // declined), "current" (none offered) or what else it shows; then its version text and the tool tip
     // of a card's version button.
     QStringList updateShown(const QString &effectName);
+    // Gives the pedal that command once the write has begun uploading, from the writer's thread so that
+    // it arrives while the upload runs; `sent` tells whether it was given.
+    QMetaObject::Connection commandOnUpload(PedalEmulatorProcess &pedal, const QByteArray &command,
+                                            bool &sent);
 
     QString m_savedList;
 };
@@ -291,6 +299,20 @@ QStringList TestE2eUserFlows::updateShown(const QString &effectName)
     return {state, version->property("text").toString(), version->property("toolTipText").toString()};
 }
 
+QMetaObject::Connection TestE2eUserFlows::commandOnUpload(PedalEmulatorProcess &pedal,
+                                                          const QByteArray &command, bool &sent)
+{
+    return connect(
+        ThreadManager::instance(), &ThreadManager::writeDoubleProgressSignal, this,
+        [&pedal, command, &sent](const QString &, float, const QString &total, float) {
+            if (!sent && total.contains(QLatin1String(" of "))) {
+                sent = true;
+                pedal.command(command);
+            }
+        },
+        Qt::DirectConnection);
+}
+
 // Save the list, change it, open the saved file again: the window shows the saved list and its name.
 void TestE2eUserFlows::saveChangeOpen()
 {
@@ -298,7 +320,15 @@ void TestE2eUserFlows::saveChangeOpen()
     const QStringList before = checkedInDeviceNames();
     m_savedList = m_work.filePath(QStringLiteral("my effects.kva"));
 
+    // The file dialogs open where the lists are, not in the program's working folder: a first list in the
+    // documents folder, then where the last list went.
     QVERIFY(clickSeen(QStringLiteral("saveAsListButton")));
+    const QString documents = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                        QStringLiteral("/Kelvara"))
+                                  .canonicalFilePath();
+    QVERIFY(!documents.isEmpty());
+    QVERIFY(QFileInfo(QDir::currentPath()).canonicalFilePath() != documents);
+    QCOMPARE(shownFolder(), documents);
     QVERIFY(enterFileName(m_savedList));
     QVERIFY(waitFor([this] { return QFile::exists(m_savedList); }));
     QVERIFY(waitFor([this] { return text(QStringLiteral("fileNameText")) == QLatin1String("File:  my effects"); }));
@@ -319,6 +349,7 @@ void TestE2eUserFlows::saveChangeOpen()
 
     // Open the saved file: the edited list is offered for saving before it is replaced.
     QVERIFY(clickSeen(QStringLiteral("openListButton")));
+    QCOMPARE(shownFolder(), QFileInfo(m_work.path()).canonicalFilePath());
     QVERIFY(enterFileName(m_savedList));
     QVERIFY(answerDialog(QStringLiteral("DontSave")));
     QVERIFY(waitFor([&] { return checkedInDeviceNames() == before; }));
@@ -355,15 +386,7 @@ void TestE2eUserFlows::failureDuringWrite()
 
         // The pedal falls silent once the write has begun uploading.
         bool muted = false;
-        QMetaObject::Connection mute = connect(
-            ThreadManager::instance(), &ThreadManager::writeDoubleProgressSignal, this,
-            [&](const QString &, float, const QString &total, float) {
-                if (!muted && total.contains(QLatin1String(" of "))) {
-                    muted = true;
-                    pedal.command("mute");
-                }
-            },
-            Qt::DirectConnection);
+        QMetaObject::Connection mute = commandOnUpload(pedal, "mute", muted);
         QVERIFY(clickSeen(QStringLiteral("writeButton")));
         QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
         disconnect(mute);
@@ -407,6 +430,33 @@ void TestE2eUserFlows::failureDuringWrite()
         QCOMPARE(files.listed, held);
         QCOMPARE(held, composed);
     }
+}
+
+// The pedal unplugged while the write uploads: the failure is told once, though both the write and the
+// MIDI transport report it, and the window sees the pedal leave.
+void TestE2eUserFlows::unplugDuringWrite()
+{
+    PedalEmulatorProcess pedal;
+    QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12")}), QString());
+    QStringList ticked;
+    QStringList unticked;
+    QVERIFY2(toggleCards(3, 0, ticked, unticked), "the view shows too few cards to choose from");
+
+    // Unplugged once the upload has begun.
+    bool unplugged = false;
+    QMetaObject::Connection unplug = commandOnUpload(pedal, "quit", unplugged);
+    QVERIFY(clickSeen(QStringLiteral("writeButton")));
+    QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
+    QVERIFY(waitForJobsToEnd());
+    disconnect(unplug);
+    QVERIFY(unplugged);
+    const QString message = dialogMessage();
+    QVERIFY(!message.isEmpty());
+    QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
+    QVERIFY2(!waitFor([this] { return !dialogMessage().isEmpty(); }, 3000),
+             qPrintable(QStringLiteral("\"%1\" was followed by \"%2\"").arg(message, dialogMessage())));
+    QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+    pedal.stop();
 }
 
 // Delete all, confirmed: the emptied pedal is read back and shows no effect.

@@ -1,7 +1,9 @@
-// A first-generation pedal from plugging it in to its written list: an MS-50G in normal mode has its
-// installed effects marked by the automatic import (through its test patches); the user changes the list
-// on the cards and writes; the mode dialog asks for the update mode; the same pedal, restarted in update
-// mode, takes the list as a whole file-system image, which its flash then holds.
+// A first-generation pedal from the program's start to its written list: an MS-50G in normal mode, plugged
+// in before the program starts, is shown connected while the automatic import marks its installed effects
+// (through its test patches), and the imported list is offered for saving before it is dropped. Plugged in
+// again, the user changes the list on the cards and writes; the mode dialog asks for the update mode; the
+// same pedal, restarted in update mode, takes the list as a whole file-system image, which its flash then
+// holds.
 
 #include "UserFlowTest.h"
 #include "support/FsImageChecker.h"
@@ -10,10 +12,13 @@
 #include "catalogue/EffectFile.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
+#include "jobs/ThreadManager.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+
+#include <memory>
 
 using namespace UserFlows;
 
@@ -23,6 +28,10 @@ constexpr int installedCount = 8;
 // Where the effect file's type group and effect index lie in a first-generation effect file.
 constexpr int groupByte = 60;
 constexpr int indexBytes = 64;
+
+// The pedal plugged in before the program starts, and the emulator's error if it did not start.
+PedalEmulatorProcess *pluggedAtStart = nullptr;
+QString pluggedAtStartError;
 
 quint32 u32(const QByteArray &bytes, int at)
 {
@@ -53,12 +62,30 @@ class TestE2eUserFlowsGen1 : public UserFlowTest
     Q_OBJECT
 
 public:
-    using UserFlowTest::UserFlowTest;
+    explicit TestE2eUserFlowsGen1(QQmlApplicationEngine *engine) : UserFlowTest(engine)
+    {
+        // What the top bar shows each time the import that the start brings reports its progress.
+        connect(ThreadManager::instance(), &ThreadManager::readProgressSignal, this,
+                [this] { m_connectionDuringImport.append(connectionShown()); });
+    }
 
 private slots:
     void initTestCase();
+    void pluggedInAtStart();
     void importModeDialogUpdateWrite();
     void cleanup();
+
+private:
+    QString connectionShown()
+    {
+        for (QObject *root : m_engine->rootObjects()) {
+            if (!m_window)
+                m_window = qobject_cast<QQuickWindow *>(root);
+        }
+        return m_window ? text(QStringLiteral("connectionLabel")) : QString();
+    }
+
+    QStringList m_connectionDuringImport;
 };
 
 void TestE2eUserFlowsGen1::initTestCase()
@@ -69,6 +96,33 @@ void TestE2eUserFlowsGen1::initTestCase()
 void TestE2eUserFlowsGen1::cleanup()
 {
     closeLeftDialog();
+    // The pedal plugged in at the start leaves before the next flow, also after a failure.
+    if (pluggedAtStart)
+        pluggedAtStart->stop();
+}
+
+void TestE2eUserFlowsGen1::pluggedInAtStart()
+{
+    QCOMPARE(pluggedAtStartError, QString());
+    QVERIFY2(waitFor([] { return model()->checkedEffectsCount() == installedCount; }, 60000),
+             qPrintable(QString::number(model()->checkedEffectsCount())));
+    QVERIFY(waitForJobsToEnd(60000));
+    QCOMPARE(dialogMessage(), QString());
+    QCOMPARE(item(QStringLiteral("cbZoomDevice"))->property("currentText").toString(), pedalModel);
+    // The pedal shows as connected from the moment it is found, not once its import has ended.
+    QVERIFY(!m_connectionDuringImport.isEmpty());
+    for (const QString &shown : qAsConst(m_connectionDuringImport))
+        QCOMPARE(shown, QStringLiteral("Connected"));
+
+    // The imported list is marked as edited, and New asks before it drops it.
+    QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  *untitled"));
+    QVERIFY(clickSeen(QStringLiteral("newListButton")));
+    QVERIFY(waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000));
+    QVERIFY(answerDialog(QStringLiteral("Cancel")));
+    QVERIFY(waitFor([this] { return dialogMessage().isEmpty(); }));
+    QCOMPARE(model()->checkedEffectsCount(), installedCount);
+    QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  *untitled"));
+    QVERIFY(pluggedAtStart->stop());
 }
 
 void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
@@ -218,7 +272,13 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
 
 int main(int argc, char *argv[])
 {
-    return runUserFlows<TestE2eUserFlowsGen1>(argc, argv);
+    std::unique_ptr<PedalEmulatorProcess> pedal;
+    return runUserFlows<TestE2eUserFlowsGen1>(argc, argv, [&pedal] {
+        pedal = std::make_unique<PedalEmulatorProcess>();
+        pluggedAtStartError = pedal->start(
+            pedalModel, false, {QStringLiteral("--sample-effects"), QString::number(installedCount)});
+        pluggedAtStart = pedal.get();
+    });
 }
 
 #include "tst_e2e_userflows_gen1.moc"

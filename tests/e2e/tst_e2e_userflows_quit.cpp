@@ -280,6 +280,7 @@ private:
         if (!waitFor([] { return fileDialog() != nullptr; }, 5000))
             return QStringLiteral("no file dialog was opened");
         report(QStringLiteral("file dialog: ") + fileDialog()->windowTitle());
+        report(QStringLiteral("file dialog folder: ") + shownFolder());
         if (!enterFileName(path))
             return QStringLiteral("the file name could not be entered");
         report(QStringLiteral("act: name"));
@@ -292,6 +293,7 @@ private:
         if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 5000))
             return QStringLiteral("no file dialog was opened");
         report(QStringLiteral("file dialog: ") + dialog->windowTitle());
+        report(QStringLiteral("file dialog folder: ") + shownFolder());
         QTest::keyClick(dialog, Qt::Key_Escape);
         if (!waitFor([] { return fileDialog() == nullptr; }))
             return QStringLiteral("the file dialog stayed open");
@@ -658,6 +660,11 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
     const bool cancelledDialog = script.contains(QStringLiteral("cancelDialog"));
     QCOMPARE(reportValue(run.lines, QStringLiteral("file dialog")),
              savedAs || cancelledDialog ? QStringLiteral("Save as") : QString());
+    // A list never saved is offered the documents folder, not the program's working folder.
+    QCOMPARE(reportValue(run.lines, QStringLiteral("file dialog folder")),
+             savedAs || cancelledDialog
+                 ? QFileInfo(QStringLiteral("%1/home/Documents/Kelvara").arg(folder)).canonicalFilePath()
+                 : QString());
 
     // After Cancel (or No to closing without a list saved) the program runs on with the window and every
     // edit as they were.

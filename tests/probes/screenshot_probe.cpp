@@ -1,6 +1,7 @@
 // Starts the program as main() does and saves a picture of every frame of the main window, in the light
-// and the dark theme and in English and Russian, into a folder. Each picture must be non-blank and must
-// show the frame's title in the top tool bar; the probe exits non-zero otherwise. Run under Xvfb.
+// and the dark theme and in English and Russian, into a folder, and one of the message dialog's save
+// question in Russian in each theme. Each picture must be non-blank and must show the frame's title in the
+// top tool bar, or the dialog's translated buttons; the probe exits non-zero otherwise. Run under Xvfb.
 //
 //   screenshot_probe BUNDLE_FOLDER OUTPUT_FOLDER
 
@@ -106,6 +107,74 @@ int pictureFrames(QQmlApplicationEngine &engine, QQuickWindow *window, QObject *
     }
     return failures;
 }
+// The items under `item` with that object name.
+void itemsNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        itemsNamed(child, name, found);
+    }
+}
+
+// Pictures the message dialog asking to save the list, over the effects frame, in the current language; the
+// number of failed checks. Its buttons must show `expected` (Save, Don't save, Cancel).
+int pictureMessageDialog(QQmlApplicationEngine &engine, QQuickWindow *window, QObject *root,
+                         const QString &folder, const QString &prefix, const QStringList &expected)
+{
+    QObject *sideToolBar = root->findChild<QObject *>(QStringLiteral("sideToolBar"));
+    QObject *effects = root->findChild<QObject *>(QStringLiteral("effectsButton"));
+    if (sideToolBar && effects) {
+        effects->setProperty("checked", true);
+        QMetaObject::invokeMethod(sideToolBar, "select", Q_ARG(QVariant, QVariant::fromValue(effects)));
+        settle(1000);
+    }
+    QQmlComponent question(&engine);
+    question.setData(
+        "import QtQuick 2.15\nimport AppDialog 1.0\n"
+        "QtObject { Component.onCompleted: { AppDialog.icon = AppDialog.Icon.Question;\n"
+        "  AppDialog.buttons = AppDialog.Button.Save | AppDialog.Button.DontSave | AppDialog.Button.Cancel;\n"
+        "  AppDialog.titleText = qsTranslate(\"CheckerSave\", \"Save file\");\n"
+        "  AppDialog.message = qsTranslate(\"EffectsFileActions\",\n"
+        "    \"Save the effect list before opening another file?\");\n"
+        "  AppDialog.open() } }",
+        QUrl());
+    delete question.create();
+    settle(600);
+    const QImage image = window->grabWindow();
+    const QString file = QStringLiteral("%1/%2-message.png").arg(folder, prefix);
+    image.save(file);
+    int failures = 0;
+    QStringList shown;
+    for (const char *name : {"dialogButtonSave", "dialogButtonDontSave", "dialogButtonCancel"}) {
+        QList<QQuickItem *> buttons;
+        // A popup's items are in the window's overlay.
+        itemsNamed(window->contentItem(), QString::fromLatin1(name), buttons);
+        if (auto *overlay = window->property("overlay").value<QQuickItem *>())
+            itemsNamed(overlay, QString::fromLatin1(name), buttons);
+        shown.append(buttons.isEmpty() || !buttons.first()->isVisible()
+                         ? QString()
+                         : buttons.first()->property("text").toString());
+    }
+    if (image.isNull() || distinctColours(image, image.rect()) < 8) {
+        std::fprintf(stderr, "%s: blank picture\n", qPrintable(file));
+        ++failures;
+    } else if (shown != expected) {
+        std::fprintf(stderr, "%s: the buttons show \"%s\", not \"%s\"\n", qPrintable(file),
+                     qPrintable(shown.join(QStringLiteral(", "))),
+                     qPrintable(expected.join(QStringLiteral(", "))));
+        ++failures;
+    } else {
+        std::printf("%s: %s\n", qPrintable(file), qPrintable(shown.join(QStringLiteral(", "))));
+    }
+    QQmlComponent close(&engine);
+    close.setData(
+        "import QtQuick 2.15\nimport AppDialog 1.0\nQtObject { Component.onCompleted: AppDialog.close() }",
+        QUrl());
+    delete close.create();
+    settle(300);
+    return failures;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,6 +208,12 @@ int main(int argc, char *argv[])
                     const QString prefix = QStringLiteral("%1-%2").arg(theme == 0 ? "light" : "dark",
                                                                      QString::fromLatin1(language).left(2));
                     failures += pictureFrames(*engine, window, root, folder, prefix);
+                    if (QLatin1String(language) == QLatin1String("ru_RU")) {
+                        failures +=
+                            pictureMessageDialog(*engine, window, root, folder, prefix,
+                                                 {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                                                  QStringLiteral("Отмена")});
+                    }
                 }
             }
             QCoreApplication::quit();

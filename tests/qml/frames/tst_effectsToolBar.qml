@@ -13,11 +13,19 @@ import ThreadManager 1.0
 import WriteDoubleProgressWindow 1.0
 import WriteProgressWindow 1.0
 import "helpers.js" as Helpers
+import "qrc:/qml/Common"
 
 Item {
     id: root
     width: 1200
     height: 600
+
+    // The check the window runs when the user quits.
+    CheckerSave {
+        id: quitCheck
+        message: "Save the effect list before exiting the program?"
+        exitingProgram: true
+    }
 
     TestCase {
         id: testCase
@@ -263,6 +271,43 @@ Item {
             verify(button("importButton").enabled)
         }
 
+        // An import leaves the list edited for its generation, whichever it is: the file label's mark and
+        // the question of every action that would drop the list agree.
+        function test_importedListIsAskedAbout_data() {
+            var rows = []
+            for (var generation of [1, 2]) {
+                for (var action of ["new", "open", "quit"])
+                    rows.push({ tag: "generation " + generation + ", " + action, generation: generation,
+                                action: action })
+            }
+            return rows
+        }
+
+        function test_importedListIsAskedAbout(data) {
+            AppGlobalVariables.currentEffectGeneration = data.generation
+            DeviceManager.currentDeviceEffectGeneration = data.generation
+            mouseClick(button("importButton"))
+            compare(ThreadManager.jobCalls("readInstalledEffects").length, 1)
+            verify(AppGlobalVariables.currentEffectListEdited, "the label marks the list")
+            compare(AppDialog.shown.length, 0)
+            if (data.action === "new") {
+                mouseClick(button("newListButton"))
+            } else if (data.action === "open") {
+                EffectManager.fileGenerations = { "file:///lists/other.kva": data.generation }
+                bar.fileActions.openFile("file:///lists/other.kva")
+            } else {
+                quitCheck.checkSaveAndRun()
+            }
+            compare(AppDialog.shown.length, 1, "asked first")
+            compare(AppDialog.last().icon, AppDialog.Icon.Question)
+            compare(AppDialog.last().buttons,
+                    AppDialog.Button.Save | AppDialog.Button.DontSave | AppDialog.Button.Cancel)
+            AppDialog.answer(AppDialog.Answer.Cancel)
+            compare(EffectManager.callsOf("clearEffectList").length, 0, "Cancel kept the list")
+            compare(EffectManager.callsOf("readEffectListFromFile").length, 0, "Cancel kept the list")
+            verify(AppGlobalVariables.currentEffectListEdited)
+        }
+
         function test_importWithoutPedal() {
             AppGlobalVariables.isDeviceConnected = false
             mouseClick(button("importButton"))
@@ -280,12 +325,22 @@ Item {
             ]
         }
 
+        // The import runs once the change of the connection has reached every listener, also those
+        // connected after the bar (the top bar's state among them), so the pedal shows as connected.
         function test_automaticImport(data) {
             AppGlobalVariables.isDeviceConnected = false
             DeviceManager.currentDeviceIsInNormalMode = data.normalMode
             DeviceManager.currentDeviceReadInstalledEffectsSupport = data.readable
+            var later = Qt.createQmlObject("import QtQuick 2.15; import AppGlobalVariables 1.0; Connections { "
+                + "target: AppGlobalVariables; property bool told: false; "
+                + "function onIsDeviceConnectedChanged() { told = AppGlobalVariables.isDeviceConnected } }", root)
+            var toldDuringImport = []
+            ThreadManager.during = { readInstalledEffects: function() { toldDuringImport.push(later.told) } }
             AppGlobalVariables.isDeviceConnected = true
+            wait(20)
+            later.destroy()
             compare(ThreadManager.jobCalls("readInstalledEffects").length, data.imports)
+            compare(toldDuringImport, data.imports === 1 ? [true] : [])
             verifySearchPairs()
         }
 

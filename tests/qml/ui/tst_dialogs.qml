@@ -15,6 +15,14 @@ Item {
     height: 600
 
     property var answers: []
+    property var openedMessages: []
+
+    Connections {
+        target: AppDialog
+        function onOpened() {
+            root.openedMessages = root.openedMessages.concat([AppDialog.message])
+        }
+    }
 
     Connections {
         id: listener
@@ -136,6 +144,47 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(AppDialog, "message", "Port closed")
             chained.destroy()
+        }
+
+        // A failure reaches the dialog through the job's result and the pedal's error signal: a text that
+        // is shown or waiting is not queued again, other texts are. `first` opens the dialog (a question
+        // or an error), `errors` then arrive; `shown` lists the messages that follow, each closed in turn.
+        function test_repeatedErrors_data() {
+            return [
+                { tag: "the shown error again", first: "error", errors: ["No answer"], shown: [] },
+                { tag: "a waiting error again", first: "question", errors: ["No answer", "No answer"],
+                  shown: ["No answer"] },
+                { tag: "different errors", first: "error", errors: ["Port closed", "No answer", "Port closed"],
+                  shown: ["Port closed"] },
+                { tag: "after a question", first: "question", errors: ["No answer", "Port closed", "No answer"],
+                  shown: ["No answer", "Port closed"] }
+            ]
+        }
+
+        function test_repeatedErrors(data) {
+            listener.enabled = false
+            if (data.first === "question") {
+                openQuestion(AppDialog.Button.Yes | AppDialog.Button.No)
+            } else {
+                // As a job's failure is shown.
+                AppDialog.icon = AppDialog.Icon.Error
+                AppDialog.buttons = AppDialog.Button.Ok
+                AppDialog.message = "No answer"
+                AppDialog.open()
+                tryCompare(AppDialog, "opened", true)
+            }
+            for (const text of data.errors)
+                DeviceManager.midiError(1, text)
+            const before = root.openedMessages.length
+            const first = data.first === "question" ? "dialogButtonYes" : "dialogButtonOk"
+            mouseClick(findByName(AppDialog.contentItem, first))
+            for (let i = 0; i < 5; ++i) {
+                wait(300)
+                if (!AppDialog.opened)
+                    break
+                keyClick(Qt.Key_Escape)
+            }
+            compare(root.openedMessages.slice(before), data.shown)
         }
 
         function test_midiErrorWhileClosedOpensAtOnce() {

@@ -114,8 +114,6 @@ private:
     static int matchedRow(const Gen2Reading &reading, const QString &fileName);
     // Latin-1 text of at most `length` bytes from `from`, up to the first zero byte.
     static QString textAt(const QByteArray &bytes, int from, int length);
-    // The 32-bit little-endian number at `at`.
-    static quint32 uint32At(const QByteArray &bytes, int at);
     // The file-system check, the rows' in-device state and the page budget.
     void checkFileSystem(Gen2Reading &reading);
 

@@ -37,8 +37,7 @@ void DeviceSearch::start()
     logger->write(QStringLiteral("DeviceSearch::start"), true);
     logger->write(Logger::sectionLine(), false);
     m_halted = false;
-    if (!m_midi)
-        m_midi = new Midi(m_createPorts(), m_clock, this);
+    makeMidi();
     if (!m_timer) {
         // Without a parent, created here: the timer belongs to the search thread.
         m_timer = new QTimer();
@@ -64,10 +63,20 @@ void DeviceSearch::halt()
     QMutexLocker lock(&m_pollMutex);
 }
 
+void DeviceSearch::makeMidi()
+{
+    if (!m_midi)
+        m_midi = new Midi(m_createPorts(), m_clock, this);
+}
+
 void DeviceSearch::poll()
 {
+    if (m_halted)
+        return;
+    // Outside the poll lock, so that halt() never waits for the making of the ports.
+    makeMidi();
     QMutexLocker lock(&m_pollMutex);
-    if (m_halted || !m_midi)
+    if (m_halted)
         return;
     Logger *logger = Logger::instance();
     m_currentCounts.fill(0);

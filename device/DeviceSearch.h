@@ -38,7 +38,7 @@ public:
     ~DeviceSearch() override;
 
     // One poll: counts the pedals and reports the changes. The timer calls it; tests may call it directly
-    // in the thread the search lives in.
+    // in the thread the search lives in (the first call makes the ports when start() has not).
     void poll();
 
     // From any thread: no poll runs once this returns. A poll under way is waited for; the making of the
@@ -55,6 +55,9 @@ public slots:
     void stop();
 
 private:
+    // Makes the ports, in the calling thread, unless they exist.
+    void makeMidi();
+
     PortFactory m_createPorts;
     MidiClock *m_clock = nullptr;
     Midi *m_midi = nullptr;

@@ -32,6 +32,8 @@ public:
     bool isFromResource() const { return m_isFromResource; }
     bool available() const { return m_available; }
     const QString &fileNameInDevice() const { return m_fileNameInDevice; }
+    // The pedal holds a copy of it.
+    bool isInstalled() const { return !m_fileNameInDevice.isEmpty(); }
     const QString &versionInDevice() const { return m_versionInDevice; }
     int groupInDevice() const { return m_groupInDevice; }
     // The pedal's copy is of this release but cut short by a write: it is to be written again whole.

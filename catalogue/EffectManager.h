@@ -166,8 +166,10 @@ public:
     static bool parseZd2File(QFile *file, Effect *effect, EffectFile *effectFile, const QSet<QString> &used);
     static void addZdlFolderSupportedDevices(EffectFile *effectFile);
     static void addZd2FolderSupportedDevices(EffectFile *effectFile);
-    // The first four bytes as an unsigned little-endian number.
-    static quint32 uint32FromLittleEndian(const QByteArray &bytes);
+    // The four bytes from `at` on as an unsigned little-endian number; 0 when fewer than four are there.
+    static quint32 uint32FromLittleEndian(const QByteArray &bytes, int at = 0);
+    // The four bytes at `bytes` as an unsigned little-endian number; the caller has checked they are there.
+    static quint32 uint32FromLittleEndian(const uchar *bytes);
     // Icons as PNG data URLs ("data:image/png;base64,..."), empty when no picture can be made.
     static QString iconFromZdlElf(const QByteArray &zdl);
     static QString iconFromZd2Elf(const QByteArray &zd2);

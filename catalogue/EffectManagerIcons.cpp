@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QVector>
+#include <QtEndian>
 
 namespace {
 
@@ -19,7 +20,8 @@ constexpr quint32 sectionTypeDynamicSymbols = 11;
 // file's end, since nothing is read from it.
 constexpr quint32 sectionTypeNoBits = 8;
 
-const QByteArray elfMagic = QByteArrayLiteral("\x7f" "ELF");
+const QByteArray elfMagic = QByteArrayLiteral("\x7f"
+                                              "ELF");
 
 void log(const QString &message)
 {
@@ -41,13 +43,13 @@ public:
     uchar byte(quint64 position) const { return uchar(m_data.at(int(position))); }
     quint32 u16(quint64 position) const
     {
-        const quint32 a = byte(position), b = byte(position + 1);
-        return m_bigEndian ? (a << 8 | b) : (b << 8 | a);
+        return m_bigEndian ? qFromBigEndian<quint16>(at(position)) : qFromLittleEndian<quint16>(at(position));
     }
     quint32 u32(quint64 position) const
     {
-        const quint32 lo = u16(position), hi = u16(position + 2);
-        return m_bigEndian ? (lo << 16 | hi) : (hi << 16 | lo);
+        return m_bigEndian
+                   ? qFromBigEndian<quint32>(at(position))
+                   : EffectManager::uint32FromLittleEndian(reinterpret_cast<const uchar *>(at(position)));
     }
     // The position of the first zero byte in [from, end of file), or -1.
     qint64 zeroFrom(quint64 from) const
@@ -368,12 +370,16 @@ QString elfIconOrLog(QString (*reader)(const QByteArray &, QString *), const QBy
 
 } // namespace
 
-quint32 EffectManager::uint32FromLittleEndian(const QByteArray &bytes)
+quint32 EffectManager::uint32FromLittleEndian(const QByteArray &bytes, int at)
 {
-    if (bytes.size() < 4)
+    if (at < 0 || bytes.size() - at < 4)
         return 0;
-    return quint32(uchar(bytes.at(0))) | quint32(uchar(bytes.at(1))) << 8 | quint32(uchar(bytes.at(2))) << 16 |
-           quint32(uchar(bytes.at(3))) << 24;
+    return uint32FromLittleEndian(reinterpret_cast<const uchar *>(bytes.constData()) + at);
+}
+
+quint32 EffectManager::uint32FromLittleEndian(const uchar *bytes)
+{
+    return qFromLittleEndian<quint32>(bytes);
 }
 
 QString EffectManager::iconFromZdlElf(const QByteArray &zdl)

@@ -1,20 +1,28 @@
 #include "device/DeviceSearch.h"
 
 #include "app/Logger.h"
-#include "device/MidiPorts.h"
+#include "device/Midi.h"
+#include "device/RtMidiPorts.h"
 
+#include <QMutexLocker>
 #include <QTimer>
 
 DeviceSearch::DeviceSearch(QObject *parent)
-    : QObject(parent), m_midi(this), m_previousCounts(DeviceManager::DeviceCount, 0),
-      m_currentCounts(DeviceManager::DeviceCount, 0)
+    : DeviceSearch([] { return std::unique_ptr<MidiPorts>(std::make_unique<RtMidiPorts>()); }, nullptr,
+                   parent)
+{
+}
+
+DeviceSearch::DeviceSearch(PortFactory createPorts, MidiClock *clock, QObject *parent)
+    : QObject(parent), m_createPorts(std::move(createPorts)), m_clock(clock),
+      m_previousCounts(DeviceManager::DeviceCount, 0), m_currentCounts(DeviceManager::DeviceCount, 0)
 {
 }
 
 DeviceSearch::DeviceSearch(std::unique_ptr<MidiPorts> ports, MidiClock *clock, QObject *parent)
-    : QObject(parent), m_midi(std::move(ports), clock, this), m_previousCounts(DeviceManager::DeviceCount, 0),
-      m_currentCounts(DeviceManager::DeviceCount, 0)
+    : DeviceSearch(PortFactory(), clock, parent)
 {
+    m_midi = new Midi(std::move(ports), clock, this);
 }
 
 DeviceSearch::~DeviceSearch()
@@ -28,6 +36,8 @@ void DeviceSearch::start()
     logger->write(Logger::sectionLine(), false);
     logger->write(QStringLiteral("DeviceSearch::start"), true);
     logger->write(Logger::sectionLine(), false);
+    m_halted = false;
+    makeMidi();
     if (!m_timer) {
         // Without a parent, created here: the timer belongs to the search thread.
         m_timer = new QTimer();
@@ -41,17 +51,37 @@ void DeviceSearch::start()
 
 void DeviceSearch::stop()
 {
-    Logger::instance()->write(QStringLiteral("DeviceSearch::stop()"), true);
+    m_halted = true;
     if (m_timer)
         m_timer->stop();
 }
 
+void DeviceSearch::halt()
+{
+    Logger::instance()->write(QStringLiteral("DeviceSearch::stop()"), true);
+    m_halted = true;
+    QMutexLocker lock(&m_pollMutex);
+}
+
+void DeviceSearch::makeMidi()
+{
+    if (!m_midi)
+        m_midi = new Midi(m_createPorts(), m_clock, this);
+}
+
 void DeviceSearch::poll()
 {
+    if (m_halted)
+        return;
+    // Outside the poll lock, so that halt() never waits for the making of the ports.
+    makeMidi();
+    QMutexLocker lock(&m_pollMutex);
+    if (m_halted)
+        return;
     Logger *logger = Logger::instance();
     m_currentCounts.fill(0);
     // Without a MIDI library nothing can be counted; say so once rather than on every poll.
-    const QString unavailable = m_midi.unavailableText();
+    const QString unavailable = m_midi->unavailableText();
     if (!unavailable.isEmpty()) {
         if (!m_unavailableLogged)
             logger->write(QStringLiteral("midi error - ") + unavailable, true);
@@ -59,7 +89,7 @@ void DeviceSearch::poll()
     } else {
         logger->startBuffering();
         logger->write(QStringLiteral("\n ----- search for midi devices"), false);
-        m_midi.countConnectedDevices(m_currentCounts);
+        m_midi->countConnectedDevices(m_currentCounts);
         logger->flushBuffer(QStringLiteral("midi-device-search"));
     }
 

@@ -115,8 +115,6 @@ private:
     static int matchedRow(const Gen2Reading &reading, const QString &fileName);
     // Latin-1 text of at most `length` bytes from `from`, up to the first zero byte.
     static QString textAt(const QByteArray &bytes, int from, int length);
-    // The 32-bit little-endian number at `at`.
-    static quint32 uint32At(const QByteArray &bytes, int at);
     // A matched file of the release the row's current file is (its version and index) that has neither
     // the release's full size nor its smaller variant's size. On the model's thread.
     static bool isCutEffectFile(EffectModel *model, int row, qint64 byteSize,

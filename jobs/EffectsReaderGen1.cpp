@@ -21,12 +21,6 @@ constexpr int slotBytes = 18;
 // The pedal's patch-data reply: F0 52 00 id 28, the packed patch, 00 F7.
 constexpr std::size_t patchReplyHead = 5;
 constexpr std::size_t patchReplyTail = 2;
-
-quint32 wordAt(const Message &patch, std::size_t at)
-{
-    return quint32(patch[at]) | quint32(patch[at + 1]) << 8 | quint32(patch[at + 2]) << 16 |
-           quint32(patch[at + 3]) << 24;
-}
 } // namespace
 
 EffectManager *EffectsReader::effectManager() const
@@ -75,8 +69,9 @@ void EffectsReader::checkPatchSlot(int row, int slot, const Message &patch) cons
     // A slot the returned patch does not hold was never checked against the pedal; reading() refuses
     // such patches, so this only guards the arithmetic.
     const bool held = patch.size() >= at + 4;
-    const bool installed = held && wordAt(patch, at) == quint32(effectIndex << 1) &&
-                           model->rowForEffectIndex(effectIndex, QString()) == row;
+    const bool installed =
+        held && EffectManager::uint32FromLittleEndian(patch.data() + at) == quint32(effectIndex << 1) &&
+        model->rowForEffectIndex(effectIndex, QString()) == row;
     model->setData(index, installed ? qlonglong(effectIndex) : qlonglong(-1), EffectModel::IndexInDeviceRole);
     model->setData(index, installed, EffectModel::CheckedRole);
 }

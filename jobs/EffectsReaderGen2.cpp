@@ -48,12 +48,6 @@ QString EffectsReader::textAt(const QByteArray &bytes, int from, int length)
     return QString::fromLatin1(zero < 0 ? field : field.left(zero));
 }
 
-quint32 EffectsReader::uint32At(const QByteArray &bytes, int at)
-{
-    return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
-           quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
-}
-
 QString EffectsReader::readInstalledEffectsGen2(Midi *midi)
 {
     Gen2Reading reading;
@@ -224,7 +218,7 @@ QString EffectsReader::parseFlst(Gen2Reading &reading, const QByteArray &flst)
         entry.record = record;
         entry.fileName = name;
         entry.version = textAt(record, Midi::flstVersionOffset, Midi::flstVersionLength);
-        entry.effectIndex = uint32At(record, Midi::flstIndexOffset);
+        entry.effectIndex = EffectManager::uint32FromLittleEndian(record, Midi::flstIndexOffset);
         entry.group = group;
         entry.inSection = inSection;
         log(QStringLiteral("type: ") + QString::number(group) + QStringLiteral("; file: ") + name +
@@ -320,7 +314,7 @@ void EffectsReader::matchHeader(Gen2Reading &reading, const InstalledFlstEntry &
         log(QStringLiteral("Invalid installed ZD2 header: ") + fileName);
     } else {
         valid = true;
-        headerIndex = uint32At(header, headerIndexOffset);
+        headerIndex = EffectManager::uint32FromLittleEndian(header, headerIndexOffset);
         headerName = textAt(header, headerNameOffset, headerNameLength);
         if (headerName.isEmpty()) {
             log(QStringLiteral("Empty effect name in installed ZD2 header: ") + fileName);

@@ -136,7 +136,7 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
     for (const QByteArray &records : qAsConst(*effectManager()->flstUnknownEffects())) {
         for (int at = 0; at + Midi::flstRecordSize <= records.size(); at += Midi::flstRecordSize) {
             const QByteArray record = records.mid(at, Midi::flstRecordSize);
-            if (!isOwnIndex(uint32At(record, Midi::flstIndexOffset)))
+            if (!isOwnIndex(EffectManager::uint32FromLittleEndian(record, Midi::flstIndexOffset)))
                 continue;
             const QString upper = textAt(record, 0, 12).toUpper();
             ownIndexFiles << upper << baseName(upper) + QStringLiteral(".ZIC")

@@ -91,10 +91,12 @@ void ThreadManager::startDeviceSearch()
         m_deviceSearchThread = new QThread();
     if (!m_deviceSearch) {
         qRegisterMetaType<DeviceManager::DeviceNumber>("DeviceManager::DeviceNumber");
-        m_deviceSearch = new DeviceSearch();
+        // The search makes its ports when it starts, in its own thread: nothing here touches MIDI.
+        m_deviceSearch = m_pedalAccess.createPorts
+                             ? new DeviceSearch(m_pedalAccess.createPorts, m_pedalAccess.clock)
+                             : new DeviceSearch();
         connect(this, &ThreadManager::startDeviceSearchThreadSignal, m_deviceSearch, &DeviceSearch::start);
-        connect(this, &ThreadManager::stopDeviceSearchThreadSignal, m_deviceSearch, &DeviceSearch::stop,
-                Qt::BlockingQueuedConnection);
+        connect(this, &ThreadManager::stopDeviceSearchThreadSignal, m_deviceSearch, &DeviceSearch::stop);
         connect(m_deviceSearch, &DeviceSearch::deviceConnected, m_deviceManager,
                 &DeviceManager::deviceConnected, Qt::QueuedConnection);
         connect(m_deviceSearch, &DeviceSearch::deviceDisconected, m_deviceManager,
@@ -102,16 +104,19 @@ void ThreadManager::startDeviceSearch()
         m_deviceSearch->moveToThread(m_deviceSearchThread);
     }
     m_deviceSearchThread->start(QThread::InheritPriority);
+    m_deviceSearchRunning = true;
     emit startDeviceSearchThreadSignal();
 }
 
 void ThreadManager::stopDeviceSearch()
 {
-    if (!m_deviceSearchThread || !m_deviceSearchThread->isRunning())
+    if (!m_deviceSearch || !m_deviceSearchRunning)
         return;
+    m_deviceSearchRunning = false;
+    // Waits for a poll under way, which may hold a pedal's ports, but not for the search's thread: it
+    // may still be making its ports while the MIDI server is slow. Its timer stops there in turn.
+    m_deviceSearch->halt();
     emit stopDeviceSearchThreadSignal();
-    m_deviceSearchThread->quit();
-    m_deviceSearchThread->wait();
 }
 
 // --- reading the installed effects ----------------------------------------------------------------------

@@ -42,7 +42,8 @@ public:
     // --- device search
     // Starts the search thread when it is not running and (re)starts the polling; returns at once.
     Q_INVOKABLE void startDeviceSearch();
-    // Returns once the search has stopped and its thread has ended; does nothing when it is not running.
+    // Returns once no poll of the search runs (a poll under way is waited for, the search's making of its
+    // ports is not); does nothing when it is not running. The search's thread stays for the next start.
     Q_INVOKABLE void stopDeviceSearch();
 
     // --- device jobs; each returns its result text once its worker has ended
@@ -208,6 +209,7 @@ private:
 
     QThread *m_deviceSearchThread = nullptr;
     DeviceSearch *m_deviceSearch = nullptr;
+    bool m_deviceSearchRunning = false;
     DeviceManager *m_deviceManager;
     QThread *m_writerThread = nullptr;
     EffectsWriter *m_writer = nullptr;

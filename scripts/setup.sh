@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of scripts/run and scripts/test: installs missing Debian packages, then configures and
-# builds in build/ (or the folder given as $KELVARA_BUILD_DIR). Sourced, not run.
+# builds in build/ (or the folder given as $KELVARA_BUILD_DIR): the program alone for scripts/run,
+# everything for scripts/test. Sourced, not run.
 set -euo pipefail
 
 KELVARA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,8 +27,20 @@ kelvara_install_packages() {
     fi
 }
 
+# Configures with the CMake arguments given and builds every target: the program, the tests, the fuzz
+# targets and the benchmarks.
 kelvara_build() {
+    kelvara_configure "$@"
+    cmake --build "$KELVARA_BUILD_DIR" -j "$(nproc)"
+}
+
+# Configures and builds only the program and its installation data: what scripts/run starts.
+kelvara_build_program() {
+    kelvara_configure
+    cmake --build "$KELVARA_BUILD_DIR" -j "$(nproc)" --target kelvara sample_installation sample_user_folder
+}
+
+kelvara_configure() {
     local extra=("$@")
     cmake -S "$KELVARA_ROOT" -B "$KELVARA_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-    cmake --build "$KELVARA_BUILD_DIR" -j "$(nproc)"
 }

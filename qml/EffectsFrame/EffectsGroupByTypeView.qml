@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import AppGlobalVariables 1.0
 import AppSettings 1.0
 import AppColors 1.0
@@ -111,6 +112,37 @@ Item {
                 }
             }
 
+            // The cards of this section that the list shows as it is built, from the heights of the
+            // sections before it: they are built at once, the others over the next frames. 0 when a
+            // section before it is not built (the list scrolled) or it starts below the list's end. A
+            // list not laid out yet (the window being shown) counts with the window's size.
+            function cardsInView() {
+                let top = -(list.contentY - list.originY)
+                for (let i = 0; i < index; ++i) {
+                    const previous = list.itemAtIndex(i)
+                    if (!previous)
+                        return 0
+                    top += previous.height
+                }
+                const laidOut = list.width > 0
+                const space = (laidOut ? list.height : view.Window.height) - (top + band.height + 12)
+                if (space <= 0)
+                    return 0
+                const inRow = laidOut ? columns
+                                      : Math.max(1, Math.floor((view.Window.width + 12) / (view.minimumCellWidth + 12)))
+                return Math.min(cardCount, inRow * Math.ceil(space / (view.cellHeight + 12)))
+            }
+            property int synchronousCards: 0
+            // Taken as the grid is built (the section made or shown again): a section scrolled into view
+            // later goes on building over frames rather than all at once.
+            function showGrid(shown) {
+                if (shown)
+                    synchronousCards = cardsInView()
+                gridLoader.active = shown
+            }
+            Component.onCompleted: showGrid(visible)
+            onVisibleChanged: showGrid(visible)
+
             // A section dropped by the list (the other generation's types shown, the list rebuilt) loses
             // its context at once but is deleted later: a grid still being built would go on building in
             // that dead context and fail card by card. Its build is stopped first, while all is valid; a
@@ -120,8 +152,9 @@ Item {
                     gridLoader.active = false
             }
 
-            // The cards are built over the next frames, so a section that scrolls into the list's cache
-            // does not hold up the frame that shows the change.
+            // The grid is built over the next frames, so a section that scrolls into the list's cache does
+            // not hold up the frame that shows the change; a section in view builds its grid and the cards
+            // in view at once.
             Loader {
                 id: gridLoader
                 objectName: "typeGrid"
@@ -129,10 +162,11 @@ Item {
                 anchors.topMargin: 12
                 width: parent.width
                 height: section.gridHeight
-                asynchronous: true
-                active: section.visible
+                asynchronous: section.synchronousCards === 0
+                active: false
                 sourceComponent: EffectsGridLayout {
                     effects: section.effects
+                    synchronousCards: section.synchronousCards
                     minimumCellWidth: view.minimumCellWidth
                     cellHeight: view.cellHeight
                     onPropertiesRequested: view.propertiesRequested(effect, windowPoint, withDescription)

@@ -65,6 +65,8 @@ private slots:
     void iconPriorities();
     void fileNameSlots();
     void checkFolderExist();
+    void uint32FromLittleEndian_data();
+    void uint32FromLittleEndian();
 
 private:
     void build();
@@ -667,6 +669,29 @@ void tst_EffectManager::checkFolderExist()
     QVERIFY2(fresh.startsWith(home.path()), qPrintable(fresh));
     QCOMPARE(made, QUrl::fromLocalFile(fresh + QStringLiteral("/Kelvara")).toString());
     QVERIFY(QFileInfo(fresh + QStringLiteral("/Kelvara")).isDir());
+}
+
+void tst_EffectManager::uint32FromLittleEndian_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<quint32>("expected");
+    // Over the bytes 01 02 03 04 05 86 (six of them): 0 where four bytes are not there from `at` on.
+    QTest::newRow("first four") << 0 << quint32(0x04030201);
+    QTest::newRow("last four, the top bit set") << 6 - 4 << quint32(0x86050403);
+    QTest::newRow("one byte short") << 6 - 3 << quint32(0);
+    QTest::newRow("past the end") << 6 << quint32(0);
+    QTest::newRow("before the start") << -1 << quint32(0);
+}
+
+void tst_EffectManager::uint32FromLittleEndian()
+{
+    QFETCH(int, at);
+    QFETCH(quint32, expected);
+    const QByteArray bytes = QByteArray::fromHex("010203040586");
+    QCOMPARE(EffectManager::uint32FromLittleEndian(bytes, at), expected);
+    if (expected != 0)
+        QCOMPARE(EffectManager::uint32FromLittleEndian(reinterpret_cast<const uchar *>(bytes.constData()) + at),
+                 expected);
 }
 
 QTEST_MAIN(tst_EffectManager)

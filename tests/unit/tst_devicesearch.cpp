@@ -7,11 +7,16 @@
 #include "device/DeviceSearch.h"
 #include "jobs/ThreadManager.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -206,40 +211,80 @@ void TestDeviceSearch::pollsInItsOwnThread()
 
 void TestDeviceSearch::threadManagerStartsAndStopsTheSearch()
 {
+    // Port making that hangs until the test lets it go, as with a MIDI server slow to take a new client
+    // (at most 20 s, so a start or stop that waits for it fails the time check rather than hanging).
+    VirtualClock clock;
+    SimulatedMidiSystem system(&clock);
+    SimulatedPedal pedal(DeviceManager::G1X_Four);
+    system.plug(&pedal);
+    QMutex gateMutex;
+    QWaitCondition gateOpened;
+    bool gateOpen = false;
+    std::atomic<QThread *> madeIn{nullptr};
     ThreadManager *manager = ThreadManager::instance();
+    manager->setPedalAccess({[&] {
+                                 madeIn = QThread::currentThread();
+                                 QMutexLocker lock(&gateMutex);
+                                 const QDeadlineTimer deadline(20000);
+                                 while (!gateOpen && !deadline.hasExpired())
+                                     gateOpened.wait(&gateMutex, deadline);
+                                 return system.createPorts();
+                             },
+                             &clock});
+    const auto openGate = [&] {
+        QMutexLocker lock(&gateMutex);
+        gateOpen = true;
+        gateOpened.wakeAll();
+    };
+
     // Stopping before any start changes nothing.
     manager->stopDeviceSearch();
     QVERIFY(!manager->deviceSearch());
     QVERIFY(!manager->deviceSearchThread());
 
+    // Neither start nor stop waits for the hung port making, which happens in the search's thread.
     QSignalSpy starts(manager, &ThreadManager::startDeviceSearchThreadSignal);
+    QElapsedTimer elapsed;
+    elapsed.start();
     manager->startDeviceSearch();
     DeviceSearch *search = manager->deviceSearch();
     QThread *thread = manager->deviceSearchThread();
     QVERIFY(search && thread);
     QVERIFY(thread->isRunning());
     QCOMPARE(search->thread(), thread);
-
-    // A second start makes no second search or thread.
-    manager->startDeviceSearch();
-    QCOMPARE(manager->deviceSearch(), search);
-    QCOMPARE(manager->deviceSearchThread(), thread);
-    QCOMPARE(starts.count(), 2);
+    QSignalSpy connected(search, &DeviceSearch::deviceConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(madeIn.load(), 30000);
+    QCOMPARE(madeIn.load(), thread);
 
     const QString path = Logger::logFilePath();
     const int stops = occurrences(path, QStringLiteral("DeviceSearch::stop()"));
     manager->stopDeviceSearch();
-    QVERIFY(thread->isFinished());
     QCOMPARE(occurrences(path, QStringLiteral("DeviceSearch::stop()")), stops + 1);
+    // A second stop does nothing; a start and stop while the ports are still being made return too.
     manager->stopDeviceSearch();
     QCOMPARE(occurrences(path, QStringLiteral("DeviceSearch::stop()")), stops + 1);
+    manager->startDeviceSearch();
+    manager->stopDeviceSearch();
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
 
-    // The pair stays for the next start.
+    // Once the ports exist the stopped search stays stopped: the pedal is not asked.
+    openGate();
+    QTest::qWait(2 * DeviceSearch::pollIntervalMs);
+    QVERIFY(pedal.commandLog().isEmpty());
+    QCOMPARE(connected.count(), 0);
+
+    // A second start makes no second search or thread and finds the pedal.
     manager->startDeviceSearch();
     QCOMPARE(manager->deviceSearch(), search);
-    QVERIFY(thread->isRunning());
+    QCOMPARE(manager->deviceSearchThread(), thread);
+    QCOMPARE(starts.count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 30000);
     manager->stopDeviceSearch();
-    QVERIFY(thread->isFinished());
+    const int sent = pedal.commandLog().size();
+    system.unplug(&pedal);
+    system.plug(&pedal);
+    QTest::qWait(2 * DeviceSearch::pollIntervalMs);
+    QCOMPARE(pedal.commandLog().size(), sent);
 }
 
 QTEST_MAIN(TestDeviceSearch)

@@ -58,6 +58,7 @@ Item {
         }
 
         function cleanup() {
+            root.height = 760
             waitForRendering(frame)
             const messages = IncubationWarnings.stop()
             verify(messages.length === 0, "a view failed to build a delegate:\n" + messages.join("\n"))
@@ -336,6 +337,8 @@ Item {
         }
 
         function test_generationSwitchWhileGridsBuild(data) {
+            // A list too short to show a card: every grid is built over the next frames.
+            root.height = 60
             AppGlobalVariables.currentDeviceIndex = data.generation === 2 ? DeviceManager.MS_50G : DeviceManager.G3n
             tryCompare(AppGlobalVariables, "currentEffectGeneration", 3 - data.generation)
             waitForRendering(frame)

@@ -12,6 +12,7 @@
 #include "catalogue/EffectFile.h"
 #include "device/Midi.h"
 #include "device/MidiPorts.h"
+#include "jobs/EffectListFile.h"
 #include "jobs/EffectsWriter.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ double flstBuildMicroseconds()
         QStringLiteral("AMP"),      QStringLiteral("CABINET"), QStringLiteral("MODULATION"),
         QStringLiteral("SFX"),      QStringLiteral("DELAY"),   QStringLiteral("REVERB")};
     // As many records as fit with nine groups.
-    const int records = (EffectsWriter::flstFileSize - 78 - 9 * 52) / 26;
+    const int records = (EffectListFile::listBytes - 78 - 9 * 52) / 26;
     for (int i = 0; i < records; ++i) {
         EffectFile *file = catalogue.file(QStringLiteral("E%1").arg(i), quint32(0x01000000 + i),
                                           QStringLiteral("1.00"), 3, {DeviceManager::G1_Four});

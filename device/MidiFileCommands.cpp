@@ -31,6 +31,8 @@ constexpr std::size_t usageFreeByte = 16;
 constexpr std::size_t readDataByte = 11;
 constexpr std::size_t readReplyMinimum = 17;
 constexpr std::size_t numberLength = 5;
+constexpr std::size_t statusValueByte = 6;
+constexpr std::size_t statusReplyLength = statusValueByte + numberLength + 1;
 constexpr int fileBlockBytes = 512;
 constexpr quint32 pedalPageBytes = 4090;
 constexpr int maxPedalFileName = 12;
@@ -334,10 +336,32 @@ QString Midi::readFile(const QString &name, QByteArray &data, int maxBytes)
         return sized;
     quint8 id = 0;
     fileCommandId(name, id);
-    if (!exchange(namedRequest(DeviceDefs::sysexOpenFileRead, name, DeviceDefs::sysexOpenFileReadTail, id)))
-        return tr("Device response timed out");
-    if (m_inMessage == addressed(DeviceDefs::sysexStatusNotFound, id))
-        return tr("File %1 not found").arg(name);
+    const Message open =
+        namedRequest(DeviceDefs::sysexOpenFileRead, name, DeviceDefs::sysexOpenFileReadTail, id);
+    const Message notFound = addressed(DeviceDefs::sysexStatusNotFound, id);
+    const Message success = addressed(DeviceDefs::sysexStatusOk, id);
+    // A program that died with a file open leaves the pedal holding it: the pedal refuses every open (a
+    // status other than success and "not found") until a close frees it, and reading on would read from
+    // that other handle. So a refused open is closed once and opened once more; any other reply counts as
+    // an opened file.
+    for (int attempt = 1;; ++attempt) {
+        if (!exchange(open))
+            return tr("Device response timed out");
+        if (m_inMessage == notFound)
+            return tr("File %1 not found").arg(name);
+        const bool refused = m_inMessage.size() == statusReplyLength && isFileReply(m_inMessage, id) &&
+                             m_inMessage[fileReplyKindByte] == fileReplyStatus && m_inMessage != success;
+        if (!refused)
+            break;
+        if (attempt == 2)
+            return tr("Error reading file %1: the device refused to open it, also after closing the file it "
+                      "held open (status %2)")
+                .arg(name)
+                .arg(qint32(numberAt(m_inMessage, statusValueByte)));
+        const QString closed = closeFile();
+        if (closed != resultOk)
+            return closed;
+    }
     emit readFileProgress(name, tr("Reading file"), 0);
 
     int blocks = blockCount(byteSize);

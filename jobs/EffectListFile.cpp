@@ -7,8 +7,7 @@
 
 namespace {
 constexpr int recordSize = Midi::flstRecordSize;
-constexpr int flstSize = 8502;
-constexpr int flstSizeMsPlus = 12324;
+static_assert(EffectListFile::serviceBytes == 3 * recordSize, "the service section is three records");
 const QByteArray openMarker(">>>\0", 4);
 const QByteArray closeMarker("<<<\0", 4);
 
@@ -37,7 +36,7 @@ QVector<QPair<int, QByteArray>> serviceChecks(DeviceManager::DeviceNumber device
 
 int EffectListFile::fileSize(DeviceManager::DeviceNumber device)
 {
-    return DeviceManager::isMsPlusDevice(device) ? flstSizeMsPlus : flstSize;
+    return DeviceManager::isMsPlusDevice(device) ? listBytesMsPlus : listBytes;
 }
 
 QString EffectListFile::bypassName(DeviceManager::DeviceNumber device)

@@ -14,9 +14,12 @@ class EffectListFile
     Q_DECLARE_TR_FUNCTIONS(EffectListFile)
 
 public:
+    // The list's size: 12324 bytes on the MS Plus models, else 8502.
+    static constexpr int listBytes = 8502;
+    static constexpr int listBytesMsPlus = 12324;
+    // The service section: three 26-byte records.
     static constexpr int serviceBytes = 78;
 
-    // 12324 bytes on the MS Plus models, else 8502.
     static int fileSize(DeviceManager::DeviceNumber device);
     // The service effect the list's service section names: BLANK.ZD2 on the MS Plus models, else BYPASS.ZD2.
     static QString bypassName(DeviceManager::DeviceNumber device);

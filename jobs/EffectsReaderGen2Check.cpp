@@ -9,6 +9,7 @@
 #include "device/Device.h"
 #include "device/DeviceManager.h"
 #include "device/Midi.h"
+#include "jobs/EffectListFile.h"
 
 #include <QFileInfo>
 
@@ -18,8 +19,6 @@
 namespace {
 const QStringList serviceFiles = {QStringLiteral("IR.ZIC"), QStringLiteral("IR000.ZIR"),
                                   QStringLiteral("IR001.ZIR"), QStringLiteral("BPM_MDL.ZIC")};
-// The list file the writer builds: 8502 bytes, 12324 on the MS Plus models.
-constexpr quint32 rebuiltFlstPages = 3;
 
 void log(const QString &text, bool withTime = true)
 {
@@ -252,9 +251,11 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
         reading.problem = true;
         log(QStringLiteral("FLST_SEQ.ZT2 is missing from the file list"));
     }
-    const quint32 plus = DeviceManager::isMsPlusDevice(app->currentDeviceIndex()) ? 1 : 0;
+    // The list file as the writer builds it.
+    const quint32 rebuiltFlstPages =
+        Midi::pedalFilePages(quint32(EffectListFile::fileSize(app->currentDeviceIndex())));
     log(QStringLiteral("FLST_SEQ.ZT2 pages: device ") + QString::number(flstPages) +
-        QStringLiteral("; after write ") + QString::number(rebuiltFlstPages + plus));
+        QStringLiteral("; after write ") + QString::number(rebuiltFlstPages));
     quint32 forEffects = 0;
     if (otherPages > fsPages) {
         reading.problem = true;
@@ -262,7 +263,7 @@ void EffectsReader::checkFileSystem(Gen2Reading &reading)
             QStringLiteral(" pages; reported: ") + QString::number(fsPages));
     } else {
         // Other pages minus the list file as it is, plus the list file as the writer will build it.
-        const quint32 need = otherPages - flstPages + rebuiltFlstPages + plus;
+        const quint32 need = otherPages - flstPages + rebuiltFlstPages;
         if (need > fsPages)
             log(QStringLiteral("Generated FLST_SEQ.ZT2 exceeds available FS pages"));
         else

@@ -143,9 +143,6 @@ public:
     static const QString flstFileName;
     static constexpr int flashPageSize = 4096;
     static constexpr int headerBytes = 111;
-    static constexpr int flstServiceBytes = 78;
-    static constexpr int flstFileSize = 8502;
-    static constexpr int flstFileSizeMsPlus = 12324;
     static constexpr int flstNameBytes = 12;
     static constexpr int flstVersionBytes = 4;
     static constexpr quint32 renumberStart = 0xFC0001;

@@ -63,7 +63,7 @@ QString EffectsWriter::clearEffectFiles()
             return result;
     }
     const bool repair = !listed || EffectListFile::isCut(flst, m_snapshot.device);
-    if (!repair && (flst.size() < flstServiceBytes || flst.size() % Midi::flstRecordSize != 0 ||
+    if (!repair && (flst.size() < EffectListFile::serviceBytes || flst.size() % Midi::flstRecordSize != 0 ||
                     !EffectListFile::hasServiceSection(flst, m_snapshot.device)))
         return tr("Invalid FLST_SEQ.ZT2 service section");
 
@@ -77,8 +77,8 @@ QString EffectsWriter::clearEffectFiles()
                 : QStringLiteral("FLST_SEQ.ZT2 missing from the file list: writing an empty list"));
         emptied = EffectListFile::emptyList(m_snapshot.device);
     } else {
-        emptied.replace(flstServiceBytes, emptied.size() - flstServiceBytes,
-                        QByteArray(emptied.size() - flstServiceBytes, '\0'));
+        const int service = EffectListFile::serviceBytes;
+        emptied.replace(service, emptied.size() - service, QByteArray(emptied.size() - service, '\0'));
     }
     if (emptied != flst) {
         app->setFsIntegrityCheckRequired(true);

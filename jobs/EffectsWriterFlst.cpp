@@ -49,7 +49,7 @@ QByteArray EffectsWriter::flstWithoutAbsentFiles(const QByteArray &flst, const Q
 {
     // The service section stays as it is; every type section after it is copied without the records of
     // absent files, and only when a record is left in it.
-    const int serviceBytes = 3 * recordSize;
+    const int serviceBytes = EffectListFile::serviceBytes;
     QByteArray kept = flst.left(serviceBytes);
     QByteArray section;
     int recordsInSection = 0;
@@ -186,7 +186,7 @@ QString EffectsWriter::buildFlstSeqZt2(QByteArray &flst, QHash<int, quint32> &ro
     }
 
     const int size = flstSize();
-    int needed = flstServiceBytes;
+    int needed = EffectListFile::serviceBytes;
     for (const QByteArray &records : qAsConst(groups))
         needed += records.size() + 2 * recordSize;
     if (!groups.isEmpty() && needed > size)

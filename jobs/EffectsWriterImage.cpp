@@ -8,6 +8,7 @@
 #include "catalogue/EffectFile.h"
 #include "device/BaseFile.h"
 #include "device/DeviceManager.h"
+#include "jobs/EffectListFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ struct FixedFile
     int pages;
 };
 constexpr FixedFile flstZdtEntry{"FLST_SEQ.ZDT", 1, EffectsWriter::flstZdtBytes, 2};
-constexpr FixedFile flstZt2Entry{"FLST_SEQ.ZT2", 1, EffectsWriter::flstFileSize, 3};
+constexpr FixedFile flstZt2Entry{"FLST_SEQ.ZT2", 1, EffectListFile::listBytes, 3};
 constexpr FixedFile guardEntry{"GUARDZDL.ZT2", 4, 1040, 1};
 constexpr FixedFile bassEqEntry{"B_OUT_EQ.BDL", 5, 22739, 6};
 constexpr FixedFile guitarEqEntry{"G_OUT_EQ.BDL", 5, 22837, 6};

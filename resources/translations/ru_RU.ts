@@ -1144,6 +1144,10 @@ Continue?</source>
         <translation>Ошибка чтения файла %1: устройство передало %2 из %3 байт</translation>
     </message>
     <message>
+        <source>Error reading file %1: the device refused to open it, also after closing the file it held open (status %2)</source>
+        <translation>Ошибка чтения файла %1: устройство отказалось открыть его, даже после закрытия файла, который оно держало открытым (статус %2)</translation>
+    </message>
+    <message>
         <source>No answer from device - close File 1</source>
         <translation>Нет ответа от устройства - закрытие файла 1</translation>
     </message>

@@ -174,6 +174,26 @@ bool PedalFileSystem::takeUnplugged()
     return std::exchange(m_unplugged, false);
 }
 
+void PedalFileSystem::leaveOpenForRead(const QString &name, int readBytes)
+{
+    QMutexLocker lock(&m_mutex);
+    Q_ASSERT(indexOf(name) >= 0);
+    m_openMode = OpenMode::Read;
+    m_openName = name;
+    m_readPosition = readBytes;
+    m_pendingAnswer.clear();
+}
+
+void PedalFileSystem::leaveOpenForWrite(const QString &name, const QByteArray &written)
+{
+    QMutexLocker lock(&m_mutex);
+    Q_ASSERT(indexOf(name) < 0);
+    m_openMode = OpenMode::Write;
+    m_openName = name;
+    m_writeBuffer = written;
+    m_pendingAnswer.clear();
+}
+
 int PedalFileSystem::indexOf(const QString &name) const
 {
     for (int i = 0; i < m_files.size(); ++i) {

@@ -87,6 +87,13 @@ public:
     // True once after a write was cut: the pedal must answer nothing more.
     bool takeUnplugged();
 
+    // --- a file left open by a program that died
+    // The pedal holds a file open as that program left it: a read of `name` that had taken `readBytes` of
+    // it, or a write of `name` that had sent `written`. Every open is refused (status -1) until a close
+    // frees the handle; the close of the write keeps what it had sent as the file.
+    void leaveOpenForRead(const QString &name, int readBytes);
+    void leaveOpenForWrite(const QString &name, const QByteArray &written);
+
     // A command F0 52 00 id 60 … of the pedal with this id: false when it is not a file command; else
     // the pedal's answers are appended to `replies`.
     bool handle(const Message &command, quint8 id, const Checksum &checksum, QVector<Message> &replies);

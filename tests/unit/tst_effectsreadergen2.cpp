@@ -144,6 +144,7 @@ private slots:
     void cutEffectFile();
     void faultyRepliesNeverGiveAWrongList_data();
     void faultyRepliesNeverGiveAWrongList();
+    void fileLeftOpenByAProgramThatDied();
 
 private:
     std::unique_ptr<LogTail> m_log;
@@ -612,6 +613,39 @@ void TestEffectsReaderGen2::cutEffectFile()
              int(cut || older ? EffectManager::UpdateAction : EffectManager::NoneAction));
     const int other = bench.effects[1].row;
     QCOMPARE(Gen2Bench::role(other, EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
+}
+
+// A program that died while reading or writing left the pedal holding a file open, so the pedal refuses
+// the next open until a close frees it.
+void TestEffectsReaderGen2::fileLeftOpenByAProgramThatDied()
+{
+    {
+        // Killed after reading the list file to its end: reading on from that handle gave an empty list.
+        Gen2Bench bench(DeviceManager::G1_Four, 2);
+        bench.install();
+        bench.pedal.fileSystem().leaveOpenForRead(QStringLiteral("FLST_SEQ.ZT2"),
+                                                  PedalInstallation::flstSize);
+        QCOMPARE(bench.read(), Midi::resultOk);
+        QCOMPARE(bench.markedEffects(), QList<int>({0, 1}));
+        QVERIFY(!AppGlobalVariables::instance()->fsIntegrityCheckRequired());
+    }
+
+    // Killed while writing an effect file: the close keeps its partial file, which the next reading names
+    // as cut short.
+    Gen2Bench cut(DeviceManager::G1_Four, 2);
+    const PedalInstallation::Effect &effect = cut.effects.at(0);
+    PedalInstallation::install(cut.pedal.fileSystem(), cut.effects.mid(1),
+                               PedalInstallation::flst(PedalInstallation::records(cut.effects)));
+    const QByteArray partial = effect.data.left(1000);
+    cut.pedal.fileSystem().leaveOpenForWrite(effect.fileName, partial);
+    QCOMPARE(cut.read(), Midi::resultOk);
+    QCOMPARE(cut.pedal.fileSystem().data(effect.fileName), partial);
+    m_log->take();
+    QCOMPARE(cut.read(), Midi::resultOk);
+    QVERIFY(m_log->take().contains(
+        QStringLiteral("Effect file cut short: %1; bytes: %2").arg(effect.fileName).arg(partial.size())));
+    QVERIFY(cut.marked(effect.row));
+    QCOMPARE(Gen2Bench::role(effect.row, EffectModel::ActionRole).toInt(), int(EffectManager::UpdateAction));
 }
 
 void TestEffectsReaderGen2::faultyRepliesNeverGiveAWrongList_data()

@@ -191,6 +191,8 @@ private slots:
     void readFailures_data();
     void readFailures();
     void readFailureLogsAFailedClose();
+    void readFileLeftOpen_data();
+    void readFileLeftOpen();
     void deleteFile_data();
     void deleteFile();
     void namesThePedalCannotHold_data();
@@ -779,7 +781,6 @@ void TestMidiFileCommands::readFailures_data()
     QTest::newRow("open answers not found")
         << "answer" << Command::OpenRead << 1 << PedalFileSystem::status(0xFF, -6) << name
         << "File FILE.ZD2 not found" << 0;
-    QTest::newRow("open refused") << "refuse" << Command::OpenRead << 1 << none << name << refused << 1;
     QTest::newRow("no reply to the first fetch")
         << "silence" << Command::RequestResult << 1 << none << name << timedOut << 1;
     QTest::newRow("first fetch refused")
@@ -835,6 +836,103 @@ void TestMidiFileCommands::readFailureLogsAFailedClose()
     QCOMPARE(bench.midi->readFile(QStringLiteral("FILE.ZD2"), data, 0), QStringLiteral("Checksum error"));
     QCOMPARE(m_log->take(), QStringList{QStringLiteral("Error closing file after read failure: FILE.ZD2; No "
                                                        "answer from device - close File 1")});
+}
+
+// A program that died with a file open leaves the pedal holding it, refusing every open until a close
+// frees it. A refused open is closed once and opened once more; a refusal after that is the result.
+void TestMidiFileCommands::readFileLeftOpen_data()
+{
+    QTest::addColumn<QString>("leftOpen");
+    addFaultColumns();
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("opens");
+    QTest::addColumn<int>("closes");
+    const Message none;
+    const QString refusedTwice = QStringLiteral("Error reading file FILE.ZD2: the device refused to open it, "
+                                                "also after closing the file it held open (status %1)");
+
+    // Read to its end but not closed: read on from that handle, the file would come back empty.
+    QTest::newRow("a read left at its end") << "read"
+                                            << "" << Command::OpenRead << 0 << none << ok << 2 << 2;
+    // The close keeps the partial file; it stays for the next reading to name.
+    QTest::newRow("a write left open") << "write"
+                                       << "" << Command::OpenRead << 0 << none << ok << 2 << 2;
+    QTest::newRow("refused again") << "read"
+                                   << "refuse" << Command::OpenRead << 2 << none << refusedTwice.arg(-1) << 2
+                                   << 1;
+    QTest::newRow("refused again with another status")
+        << "read"
+        << "answer" << Command::OpenRead << 2 << PedalFileSystem::status(0xFF, -3) << refusedTwice.arg(-3)
+        << 2 << 1;
+    QTest::newRow("not found at the second open")
+        << "read"
+        << "answer" << Command::OpenRead << 2 << PedalFileSystem::status(0xFF, -6)
+        << "File FILE.ZD2 not found" << 2 << 1;
+    QTest::newRow("no reply to the second open")
+        << "read"
+        << "silence" << Command::OpenRead << 2 << none << timedOut << 2 << 1;
+    QTest::newRow("no reply to the close")
+        << "read"
+        << "silence" << Command::Close << 1 << none << "No answer from device - close File 1" << 1 << 1;
+    // Only a refusal is opened again: the success status counts as an opened file, as any other reply.
+    QTest::newRow("the success status")
+        << ""
+        << "answer" << Command::OpenRead << 1 << PedalFileSystem::status(0xFF, 0)
+        << "Error reading file FILE.ZD2" << 1 << 1;
+    QTest::newRow("a reply of another kind")
+        << ""
+        << "answer" << Command::OpenRead << 1 << toPedal({0x60, 0x04, 0x20, 0xF7})
+        << "Error reading file FILE.ZD2" << 1 << 1;
+}
+
+void TestMidiFileCommands::readFileLeftOpen()
+{
+    QFETCH(QString, leftOpen);
+    QFETCH(QString, fault);
+    QFETCH(Command, command);
+    QFETCH(int, occurrence);
+    QFETCH(Message, reply);
+    QFETCH(QString, result);
+    QFETCH(int, opens);
+    QFETCH(int, closes);
+    const QString name = QStringLiteral("FILE.ZD2");
+    const QByteArray file = PedalFileSystem::pattern(2 * 512 + 1, 4);
+
+    // What a healthy pedal is sent for this file.
+    Bench healthy;
+    healthy.files().addFile(name, file);
+    QByteArray data;
+    QCOMPARE(healthy.midi->readFile(name, data, -1), ok);
+    const QVector<Message> healthyLog = healthy.pedal.commandLog();
+
+    Bench bench;
+    bench.files().addFile(name, file);
+    const QByteArray partial = PedalFileSystem::pattern(700, 6);
+    if (leftOpen == QLatin1String("read"))
+        bench.files().leaveOpenForRead(name, file.size());
+    else if (leftOpen == QLatin1String("write"))
+        bench.files().leaveOpenForWrite(QStringLiteral("CUT.ZD2"), partial);
+    bench.inject(fault, command, occurrence, reply);
+    data.clear();
+    QCOMPARE(bench.midi->readFile(name, data, -1), result);
+    QCOMPARE(bench.received(Command::OpenRead), opens);
+    QCOMPARE(bench.received(Command::Close), closes);
+    if (result == ok) {
+        QCOMPARE(data, file);
+        // The size request, the refused open and the close, then all a healthy pedal is sent.
+        const QVector<Message> expected = QVector<Message>{healthyLog.at(0), healthyLog.at(1),
+                                                           toPedal({0x60, 0x21, 0x40, 0, 0, 0, 0, 0, 0xF7}),
+                                                           toPedal({0x60, 0x09, 0x00, 0xF7})} +
+                                          healthyLog.mid(1);
+        QCOMPARE(bench.pedal.commandLog(), expected);
+        QCOMPARE(bench.files().openFile(), QString());
+    } else {
+        QCOMPARE(data, QByteArray());
+    }
+    if (opens == 2 && result != ok)
+        QCOMPARE(bench.received(Command::ReadBlock) + bench.received(Command::RequestResult), 0);
+    QCOMPARE(bench.files().data(QStringLiteral("CUT.ZD2")),
+             leftOpen == QLatin1String("write") ? partial : QByteArray());
 }
 
 void TestMidiFileCommands::deleteFile_data()
@@ -1029,6 +1127,14 @@ void TestMidiFileCommands::downloadFile()
 
     QCOMPARE(bench.midi->downloadFile(QStringLiteral("FLST_SEQ.ZT2"), url), ok);
     QFile copy(folder + QStringLiteral("/FLST_SEQ.ZT2"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), file);
+    copy.close();
+
+    // The pedal still holds the file open from a program that died after reading it to its end.
+    bench.files().leaveOpenForRead(QStringLiteral("FLST_SEQ.ZT2"), file.size());
+    QVERIFY(QFile::remove(copy.fileName()));
+    QCOMPARE(bench.midi->downloadFile(QStringLiteral("FLST_SEQ.ZT2"), url), ok);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), file);
 

@@ -127,11 +127,13 @@ public:
     QString deleteFile(const QString &name, bool *notFound = nullptr);
     QString writeFile(const QString &name, const QByteArray &data);
     // A write that was cut while the pedal was silent leaves its clean-up undone: the pedal may still
-    // hold the file open, and a partial file may stand under its name. Both wait for finishCutWrite.
-    bool hasCutWrite() const { return m_cutWriteOpen || m_cutWritePartial; }
-    QString cutWriteName() const { return m_cutWriteName; }
-    // Closes the pedal's file of a cut write and deletes its partial file; "ok" when nothing is left
-    // of it, else the first failure, and the clean-up stays due.
+    // hold the file open, and a partial file may stand under its name. Each cut write keeps its own due
+    // clean-up until finishCutWrite has done it, so a later write never takes over an earlier one's.
+    bool hasCutWrite() const { return !m_cutWrites.isEmpty(); }
+    // The files of the cut writes whose clean-up is due, oldest first.
+    QStringList cutWriteNames() const;
+    // Closes the pedal's open file of a cut write and deletes the partial files; "ok" when nothing is
+    // left of them, else the first failure, and what is not done stays due.
     QString finishCutWrite();
     // Copies a pedal file into the local folder given as a file URL, under the same name.
     QString downloadFile(const QString &name, const QString &folderUrl);
@@ -272,9 +274,19 @@ private:
     };
     ReplySender m_replySender;
     QString m_fwVersion;
-    QString m_cutWriteName;
-    bool m_cutWriteOpen = false;
-    bool m_cutWritePartial = false;
+    // The due clean-up of one cut write: a close whose answer never came (the pedal may hold the file
+    // open), and the delete of the partial file that the pedal made under the name.
+    struct CutWrite
+    {
+        QString name;
+        bool open = false;
+        bool partial = false;
+    };
+    // Records the due clean-up of a write of `name`.
+    void noteCutWrite(const QString &name, bool open, bool partial);
+    // Forgets the cut writes that have nothing left due.
+    void dropFinishedCutWrites();
+    QVector<CutWrite> m_cutWrites;
     std::unique_ptr<MidiPorts> m_ports;
     MidiClock *m_clock;
 };

@@ -29,7 +29,7 @@ void Experimental::finishCutUpload()
 {
     if (!m_midi->hasCutWrite())
         return;
-    const QString name = m_midi->cutWriteName();
+    const QString name = m_midi->cutWriteNames().join(QStringLiteral(", "));
     const QString result = m_midi->finishCutWrite();
     // The console's own log lines are not translated.
     emit consoleNote(result == Midi::resultOk

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -168,6 +169,22 @@ public:
     // Why a firmware image of `bytes` bytes cannot go to `offset`, or empty when it can: its size
     // limits, and on a model whose record places its file system, the erased range must end before it.
     static QString firmwareImageError(qint64 bytes, uint offset);
+    // Why a file-system image of `bytes` bytes cannot be written, or empty when it can: its size limits,
+    // and the current model's record must place its file system and the image must fit in that area.
+    static QString fsImageError(qint64 bytes);
+
+    // What a file of so many bytes cannot be sent for; empty when it can.
+    using SizeCheck = std::function<QString(qint64 bytes)>;
+    // Why the local file `path` cannot be sent to the pedal, or empty when it can: `notOpened` when it
+    // is missing or cannot be opened; a text of its own when it is no regular file (a link to one
+    // passes); else what `sizeError` says of its size, asked before a byte is read and asked again of
+    // what was read, since the file may change meanwhile. `sizeError` must refuse every size past
+    // `maxBytes`, the most that is read. With `data` only then is the file read, into it.
+    static QString localFileError(const QString &path, const QString &notOpened, qint64 maxBytes,
+                                  const SizeCheck &sizeError, QByteArray *data = nullptr);
+    // localFileError of the image file given as a URL, as writeFs and writeFw read it.
+    static QString imageFileError(const QString &fileUrl, const SizeCheck &sizeError,
+                                  QByteArray *data = nullptr);
     // The first address after the flash range that writing `bytes` at `offset` erases.
     static quint64 eraseEnd(qint64 bytes, uint offset);
     QString exitUpdateMode();
@@ -244,8 +261,6 @@ private:
         ProgressSignal signal;
         QString name;
         QString startText;
-        QString tooSmallText;
-        QString tooLargeText;
         QString erasingText;
         QString completedText;
         bool logSteps;
@@ -254,8 +269,6 @@ private:
     // Sends one block (a short one padded with FF) and tests the acknowledgement.
     QString sendFlashBlock(quint8 id, uint address, const QByteArray &data);
     bool isAcknowledgement(quint8 id) const;
-    // Reads an image file and checks its size; an error text, or empty.
-    QString readImage(const QString &fileUrl, const ImageWrite &write, QByteArray &data) const;
     static QString imageSizeError(qint64 bytes, const QString &tooSmallText, const QString &tooLargeText);
     QString writeImage(const QByteArray &data, uint offset, const ImageWrite &write);
     QString leaveUpdateMode(ProgressSignal signal, const QString &completedText, const QString &errorText);

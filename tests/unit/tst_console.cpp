@@ -1,6 +1,7 @@
 #include "support/PedalFileSystem.h"
 #include "support/SimulatedMidiSystem.h"
 #include "support/SimulatedPedal.h"
+#include "support/SpecialFiles.h"
 #include "support/VirtualClock.h"
 #include "app/AppGlobalVariables.h"
 #include "device/MidiPorts.h"
@@ -74,6 +75,8 @@ private slots:
     void cutUploadNeverDeletesAFileItDidNotOpen();
     void cutUploadsKeepTheirOwnCleanUp();
     void aNewUploadUnderAPartialFilesNameIsKept();
+    void uploadReadsOnlyBoundedRegularFiles_data();
+    void uploadReadsOnlyBoundedRegularFiles();
     void timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer();
     void progressKeepsALongDownloadAlive();
     void openCoversASlowIdentityReply();
@@ -467,6 +470,69 @@ void ConsoleTest::aNewUploadUnderAPartialFilesNameIsKept()
     QCOMPARE(runner()->getFileListExperimental().value(QStringLiteral("result")).toString(), ok);
     QCOMPARE(files.data(QStringLiteral("CUT.ZD2")), whole);
     QCOMPARE(notes.count(), 1);
+    files.clearFaults();
+}
+
+void ConsoleTest::uploadReadsOnlyBoundedRegularFiles_data()
+{
+    // In the texts %1 stands for the local path.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    const QString notRegular = QStringLiteral("%1 is not a regular file");
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("link to /dev/zero") << "zero" << notRegular;
+    QTest::newRow("link to a folder") << "folder" << notRegular;
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open file: %1";
+    // The G1 Four's file-system area is 766 pages of 4096 bytes.
+    QTest::newRow("one byte past the file-system area")
+        << "past"
+        << "The file of 3137537 bytes is larger than the whole file system of G1 Four (3137536 bytes)";
+    QTest::newRow("empty") << "empty" << ok;
+    QTest::newRow("link to a file") << "link" << ok;
+}
+
+void ConsoleTest::uploadReadsOnlyBoundedRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    PedalFileSystem &files = m_pedal.fileSystem();
+    QTemporaryDir source;
+    const QString path = source.filePath(QStringLiteral("FX.ZD2"));
+    const QByteArray content =
+        kind == QLatin1String("link") ? PedalFileSystem::pattern(700, 11) : QByteArray();
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(QUrl(localFile(source, QStringLiteral("target"), content)).toLocalFile(), path));
+    } else if (kind == QLatin1String("past") || kind == QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kind == QLatin1String("past") ? 3137537 : 0));
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(SpecialFiles::make(kind, path));
+    }
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    QCOMPARE(cutUploadLeavingItsPartialFile(source), timedOut);
+
+    m_pedal.clearCommandLog();
+    QString result;
+    {
+        // A worker that opened the FIFO would wait there for ever: the guard ends such a wait.
+        const SpecialFiles::FifoGuard guard(path);
+        result = runner()->uploadFileExperimental(QUrl::fromLocalFile(path).toString());
+        QCOMPARE(guard.readersMet(), 0);
+    }
+    if (expected == ok) {
+        QCOMPARE(result, ok);
+        QCOMPARE(files.data(QStringLiteral("FX.ZD2")), content);
+        QVERIFY(files.contains(QStringLiteral("FX.ZD2")));
+        // The due clean-up went first.
+        QVERIFY(!files.contains(QStringLiteral("CUT.ZD2")));
+    } else {
+        QCOMPARE(result, expected.contains(QLatin1String("%1")) ? expected.arg(path) : expected);
+        // Refused before anything reached the pedal, the due clean-up included.
+        QVERIFY(m_pedal.commandLog().isEmpty());
+        QVERIFY(files.contains(QStringLiteral("CUT.ZD2")));
+    }
     files.clearFaults();
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/EffectManager.h"
 
 #include "app/AppGlobalVariables.h"
+#include "app/BoundedFileRead.h"
 #include "app/WholeFileWrite.h"
 #include "catalogue/EffectFile.h"
 #include "catalogue/EffectModel.h"
@@ -73,24 +74,19 @@ enum class ListFileRead
     TooLarge
 };
 
-// Reads a list file of at most maxListFileBytes. Only a regular file is opened (a link to one too):
-// opening a FIFO would block, and a device would be read without end. At most one byte past the bound
-// is read, since a size taken before the read need not hold for what is read.
+// Reads a list file of at most maxListFileBytes; anything but a regular file counts as not opened.
 ListFileRead readListFile(const QString &path, QByteArray *content)
 {
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return ListFileRead::NotOpened;
-    if (file.size() > maxListFileBytes)
+    switch (BoundedFileRead::read(path, maxListFileBytes, *content)) {
+    case BoundedFileRead::Result::Ok:
+        return ListFileRead::Read;
+    case BoundedFileRead::Result::TooLarge:
         return ListFileRead::TooLarge;
-    constexpr qint64 chunkBytes = 1024 * 1024;
-    while (content->size() <= maxListFileBytes) {
-        const QByteArray chunk = file.read(qMin(chunkBytes, maxListFileBytes + 1 - content->size()));
-        if (chunk.isEmpty())
-            break;
-        content->append(chunk);
+    case BoundedFileRead::Result::NotOpened:
+    case BoundedFileRead::Result::NotRegular:
+        break;
     }
-    return content->size() > maxListFileBytes ? ListFileRead::TooLarge : ListFileRead::Read;
+    return ListFileRead::NotOpened;
 }
 
 // Reads the file as a JSON document whose root is an object; an empty text, or why it is not one.

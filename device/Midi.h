@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -127,11 +128,13 @@ public:
     QString deleteFile(const QString &name, bool *notFound = nullptr);
     QString writeFile(const QString &name, const QByteArray &data);
     // A write that was cut while the pedal was silent leaves its clean-up undone: the pedal may still
-    // hold the file open, and a partial file may stand under its name. Both wait for finishCutWrite.
-    bool hasCutWrite() const { return m_cutWriteOpen || m_cutWritePartial; }
-    QString cutWriteName() const { return m_cutWriteName; }
-    // Closes the pedal's file of a cut write and deletes its partial file; "ok" when nothing is left
-    // of it, else the first failure, and the clean-up stays due.
+    // hold the file open, and a partial file may stand under its name. Each cut write keeps its own due
+    // clean-up until finishCutWrite has done it, so a later write never takes over an earlier one's.
+    bool hasCutWrite() const { return !m_cutWrites.isEmpty(); }
+    // The files of the cut writes whose clean-up is due, oldest first.
+    QStringList cutWriteNames() const;
+    // Closes the pedal's open file of a cut write and deletes the partial files; "ok" when nothing is
+    // left of them, else the first failure, and what is not done stays due.
     QString finishCutWrite();
     // Copies a pedal file into the local folder given as a file URL, under the same name.
     QString downloadFile(const QString &name, const QString &folderUrl);
@@ -166,6 +169,22 @@ public:
     // Why a firmware image of `bytes` bytes cannot go to `offset`, or empty when it can: its size
     // limits, and on a model whose record places its file system, the erased range must end before it.
     static QString firmwareImageError(qint64 bytes, uint offset);
+    // Why a file-system image of `bytes` bytes cannot be written, or empty when it can: its size limits,
+    // and the current model's record must place its file system and the image must fit in that area.
+    static QString fsImageError(qint64 bytes);
+
+    // What a file of so many bytes cannot be sent for; empty when it can.
+    using SizeCheck = std::function<QString(qint64 bytes)>;
+    // Why the local file `path` cannot be sent to the pedal, or empty when it can: `notOpened` when it
+    // is missing or cannot be opened; a text of its own when it is no regular file (a link to one
+    // passes); else what `sizeError` says of its size, asked before a byte is read and asked again of
+    // what was read, since the file may change meanwhile. `sizeError` must refuse every size past
+    // `maxBytes`, the most that is read. With `data` only then is the file read, into it.
+    static QString localFileError(const QString &path, const QString &notOpened, qint64 maxBytes,
+                                  const SizeCheck &sizeError, QByteArray *data = nullptr);
+    // localFileError of the image file given as a URL, as writeFs and writeFw read it.
+    static QString imageFileError(const QString &fileUrl, const SizeCheck &sizeError,
+                                  QByteArray *data = nullptr);
     // The first address after the flash range that writing `bytes` at `offset` erases.
     static quint64 eraseEnd(qint64 bytes, uint offset);
     QString exitUpdateMode();
@@ -242,8 +261,6 @@ private:
         ProgressSignal signal;
         QString name;
         QString startText;
-        QString tooSmallText;
-        QString tooLargeText;
         QString erasingText;
         QString completedText;
         bool logSteps;
@@ -252,8 +269,6 @@ private:
     // Sends one block (a short one padded with FF) and tests the acknowledgement.
     QString sendFlashBlock(quint8 id, uint address, const QByteArray &data);
     bool isAcknowledgement(quint8 id) const;
-    // Reads an image file and checks its size; an error text, or empty.
-    QString readImage(const QString &fileUrl, const ImageWrite &write, QByteArray &data) const;
     static QString imageSizeError(qint64 bytes, const QString &tooSmallText, const QString &tooLargeText);
     QString writeImage(const QByteArray &data, uint offset, const ImageWrite &write);
     QString leaveUpdateMode(ProgressSignal signal, const QString &completedText, const QString &errorText);
@@ -272,9 +287,19 @@ private:
     };
     ReplySender m_replySender;
     QString m_fwVersion;
-    QString m_cutWriteName;
-    bool m_cutWriteOpen = false;
-    bool m_cutWritePartial = false;
+    // The due clean-up of one cut write: a close whose answer never came (the pedal may hold the file
+    // open), and the delete of the partial file that the pedal made under the name.
+    struct CutWrite
+    {
+        QString name;
+        bool open = false;
+        bool partial = false;
+    };
+    // Records the due clean-up of a write of `name`.
+    void noteCutWrite(const QString &name, bool open, bool partial);
+    // Forgets the cut writes that have nothing left due.
+    void dropFinishedCutWrites();
+    QVector<CutWrite> m_cutWrites;
     std::unique_ptr<MidiPorts> m_ports;
     MidiClock *m_clock;
 };

@@ -461,16 +461,21 @@ QString Midi::writeFile(const QString &name, const QByteArray &data)
             namedRequest(DeviceDefs::sysexOpenFileWrite, name, DeviceDefs::sysexOpenFileWriteTail, id))) {
         // Whether the pedal opened the file is unknown: it is closed, but a file of that name may be
         // the user's own, so nothing is deleted.
-        if (closeFile() != resultOk) {
-            m_cutWriteName = name;
-            m_cutWriteOpen = true;
-        }
+        if (closeFile() != resultOk)
+            noteCutWrite(name, true, false);
         return tr("Writing file, setting file name: device response timed out");
     }
     if (m_inMessage.size() <= fileReplyKindByte || m_inMessage[fileReplyKindByte] != fileReplyEntry) {
         closeFile();
         return tr("Error writing file %1: invalid file name or file already exists").arg(name);
     }
+    // The pedal opened the file, so no file of that name stood there: a partial file still due for
+    // deletion under it is gone already, and what comes under the name now is this write's.
+    for (CutWrite &cut : m_cutWrites) {
+        if (cut.name == name)
+            cut.partial = false;
+    }
+    dropFinishedCutWrites();
     emit writeFileProgress(name, tr("Write file"), 0);
     const QString failure = writeBlocks(name, id, data);
     // Until the close is answered the file is not known to be on the device.
@@ -482,29 +487,57 @@ QString Midi::writeFile(const QString &name, const QByteArray &data)
     m_clock->sleep(deleteAfterFailurePauseMs);
     bool notFound = false;
     const bool deleted = deleteFile(name, &notFound) == resultOk || notFound;
-    if (!closed || !deleted) {
-        m_cutWriteName = name;
-        m_cutWriteOpen = !closed;
-        m_cutWritePartial = true;
-    }
+    if (!closed || !deleted)
+        noteCutWrite(name, !closed, true);
     return failure;
+}
+
+void Midi::noteCutWrite(const QString &name, bool open, bool partial)
+{
+    for (CutWrite &cut : m_cutWrites) {
+        if (cut.name == name) {
+            cut.open = cut.open || open;
+            cut.partial = cut.partial || partial;
+            return;
+        }
+    }
+    m_cutWrites.append({name, open, partial});
+}
+
+void Midi::dropFinishedCutWrites()
+{
+    m_cutWrites.erase(std::remove_if(m_cutWrites.begin(), m_cutWrites.end(),
+                                     [](const CutWrite &cut) { return !cut.open && !cut.partial; }),
+                      m_cutWrites.end());
+}
+
+QStringList Midi::cutWriteNames() const
+{
+    QStringList names;
+    for (const CutWrite &cut : m_cutWrites)
+        names.append(cut.name);
+    return names;
 }
 
 QString Midi::finishCutWrite()
 {
-    if (m_cutWriteOpen) {
+    // The pedal holds one file open at the most, and one close closes it, whichever write opened it.
+    if (std::any_of(m_cutWrites.cbegin(), m_cutWrites.cend(), [](const CutWrite &cut) { return cut.open; })) {
         const QString closed = closeFile();
         if (closed != resultOk)
             return closed;
-        m_cutWriteOpen = false;
+        for (CutWrite &cut : m_cutWrites)
+            cut.open = false;
+        dropFinishedCutWrites();
         m_clock->sleep(deleteAfterFailurePauseMs);
     }
-    if (m_cutWritePartial) {
+    // Each partial file is deleted under its own name, and only a name whose file this program opened.
+    while (!m_cutWrites.isEmpty()) {
         bool notFound = false;
-        const QString deleted = deleteFile(m_cutWriteName, &notFound);
+        const QString deleted = deleteFile(m_cutWrites.first().name, &notFound);
         if (deleted != resultOk && !notFound)
             return deleted;
-        m_cutWritePartial = false;
+        m_cutWrites.removeFirst();
     }
     return resultOk;
 }

@@ -1,8 +1,10 @@
 #include "device/Midi.h"
 
+#include "app/BoundedFileRead.h"
 #include "device/Device.h"
 #include "device/MidiClock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -233,15 +235,28 @@ QString Midi::changeFirmware(DeviceManager::DeviceNumber target)
     return resultOk;
 }
 
-QString Midi::readImage(const QString &fileUrl, const ImageWrite &write, QByteArray &data) const
+QString Midi::localFileError(const QString &path, const QString &notOpened, qint64 maxBytes,
+                             const SizeCheck &sizeError, QByteArray *data)
+{
+    QFile file(path);
+    const BoundedFileRead::Result opened = BoundedFileRead::open(file);
+    if (opened == BoundedFileRead::Result::NotRegular)
+        return tr("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
+    if (opened != BoundedFileRead::Result::Ok)
+        return notOpened;
+    const QString refused = sizeError(file.size());
+    if (!refused.isEmpty() || !data)
+        return refused;
+    data->clear();
+    if (BoundedFileRead::readAll(file, maxBytes, *data) != BoundedFileRead::Result::Ok)
+        return sizeError(maxBytes + 1);
+    return sizeError(data->size());
+}
+
+QString Midi::imageFileError(const QString &fileUrl, const SizeCheck &sizeError, QByteArray *data)
 {
     const QString path = QUrl(fileUrl).toLocalFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return tr("Error opening file %1").arg(path);
-    data = file.readAll();
-    file.close();
-    return imageSizeError(data.size(), write.tooSmallText, write.tooLargeText);
+    return localFileError(path, tr("Error opening file %1").arg(path), imageMaximumSize, sizeError, data);
 }
 
 QString Midi::imageSizeError(qint64 bytes, const QString &tooSmallText, const QString &tooLargeText)
@@ -256,6 +271,21 @@ QString Midi::imageSizeError(qint64 bytes, const QString &tooSmallText, const QS
 quint64 Midi::eraseEnd(qint64 bytes, uint offset)
 {
     return quint64(offset) + quint64(flashPageCount(bytes)) * quint64(flashPageSize);
+}
+
+QString Midi::fsImageError(qint64 bytes)
+{
+    const QString size = imageSizeError(bytes, tr("FS file size too small"), tr("FS file size too large"));
+    if (!size.isEmpty())
+        return size;
+    // The image goes only where the current model keeps its file system and only if it fits there:
+    // anything else would overwrite the firmware next to it.
+    const Device *device = DeviceManager::instance()->currentDevice();
+    if (!device || device->fwFsOffset() <= 0)
+        return tr("The file system area of this model is unknown");
+    if (bytes > qint64(device->fwFsPageSize()) * flashPageSize)
+        return tr("FS file is larger than the file system area of %1").arg(device->name());
+    return QString();
 }
 
 QString Midi::firmwareImageError(qint64 bytes, uint offset)
@@ -310,37 +340,29 @@ QString Midi::writeFs(const QString &fileUrl)
     const ImageWrite write{&Midi::fsWriteProgress,
                            QStringLiteral("FS.bin"),
                            tr("Start writing FS"),
-                           tr("FS file size too small"),
-                           tr("FS file size too large"),
                            tr("Erasing flash memory for FS.bin"),
                            tr("File system image writing completed"),
                            true};
     emit fsWriteProgress(write.startText, 0);
     QByteArray data;
-    const QString error = readImage(fileUrl, write, data);
+    const QString error = imageFileError(fileUrl, &Midi::fsImageError, &data);
     if (!error.isEmpty())
         return error;
-    // The image goes only where the current model keeps its file system and only if it fits there:
-    // anything else would overwrite the firmware next to it.
     const Device *device = DeviceManager::instance()->currentDevice();
-    if (!device || device->fwFsOffset() <= 0)
+    if (!device)
         return tr("The file system area of this model is unknown");
-    if (data.size() > qint64(device->fwFsPageSize()) * flashPageSize)
-        return tr("FS file is larger than the file system area of %1").arg(device->name());
     return writeImage(data, uint(device->fwFsOffset()), write);
 }
 
 QString Midi::writeFw(const QString &fileUrl, uint offset)
 {
     const ImageWrite write{&Midi::fwWriteProgress,           QStringLiteral("FW"),
-                           tr("Start writing FW"),           tr("FW file size too small"),
-                           tr("FW file size too large"),     tr("Erasing flash memory for FW"),
+                           tr("Start writing FW"),           tr("Erasing flash memory for FW"),
                            tr("Firmware writing completed"), false};
     emit fwWriteProgress(write.startText, 0);
     QByteArray data;
-    QString error = readImage(fileUrl, write, data);
-    if (error.isEmpty())
-        error = firmwareImageError(data.size(), offset);
+    const QString error = imageFileError(
+        fileUrl, [offset](qint64 bytes) { return firmwareImageError(bytes, offset); }, &data);
     if (!error.isEmpty())
         return error;
     return writeImage(data, offset, write);

@@ -1,9 +1,10 @@
 #include "jobs/Experimental.h"
 
+#include "device/Device.h"
+#include "device/DeviceManager.h"
 #include "device/Midi.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -29,7 +30,7 @@ void Experimental::finishCutUpload()
 {
     if (!m_midi->hasCutWrite())
         return;
-    const QString name = m_midi->cutWriteName();
+    const QString name = m_midi->cutWriteNames().join(QStringLiteral(", "));
     const QString result = m_midi->finishCutWrite();
     // The console's own log lines are not translated.
     emit consoleNote(result == Midi::resultOk
@@ -94,18 +95,42 @@ void Experimental::downloadFile(QString fileName, QString folder, bool replace)
     emit downloadFileExperimentalCompletedSignal(m_midi->downloadFile(fileName, folder));
 }
 
+QString Experimental::uploadSizeError(qint64 bytes)
+{
+    // No file the pedal can hold is larger than the model's whole file-system area; the pedal need not
+    // be asked for its free space to know that. An empty file is written as any other.
+    const Device *device = DeviceManager::instance()->currentDevice();
+    if (!device)
+        return tr("The file system size of this model is unknown");
+    const qint64 area = uploadLimit();
+    if (bytes <= area)
+        return QString();
+    return tr("The file of %1 bytes is larger than the whole file system of %2 (%3 bytes)")
+        .arg(bytes)
+        .arg(device->name())
+        .arg(area);
+}
+
+qint64 Experimental::uploadLimit()
+{
+    const Device *device = DeviceManager::instance()->currentDevice();
+    return device ? qint64(device->fwFsPageSize()) * Midi::flashPageSize : 0;
+}
+
 void Experimental::uploadFile(QString fullFileName)
 {
-    finishCutUpload();
+    // The file is checked and read before anything goes to the pedal, a due clean-up included: a file
+    // that is refused leaves the pedal untouched.
     const QUrl url(fullFileName);
     const QString path = url.toLocalFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        emit uploadFileExperimentalCompletedSignal(tr("Cannot open file: %1").arg(path));
+    QByteArray data;
+    const QString refused = Midi::localFileError(path, tr("Cannot open file: %1").arg(path), uploadLimit(),
+                                                 &Experimental::uploadSizeError, &data);
+    if (!refused.isEmpty()) {
+        emit uploadFileExperimentalCompletedSignal(refused);
         return;
     }
-    const QByteArray data = file.readAll();
-    file.close();
+    finishCutUpload();
     emit uploadFileExperimentalCompletedSignal(m_midi->writeFile(url.fileName(QUrl::FullyDecoded), data));
 }
 

@@ -51,8 +51,13 @@ public slots:
     void uploadFile(QString fullFileName);
     void deleteFile(QString fileName);
 
+    // The most bytes an upload may have: the current model's file-system area (0 without a record).
+    static qint64 uploadLimit();
+    // Why a local file of `bytes` bytes is not uploaded, or empty when it may be.
+    static QString uploadSizeError(qint64 bytes);
+
 private:
-    // Closes the pedal's file of an upload cut earlier and deletes the partial file, and says so.
+    // Closes the pedal's file of the uploads cut earlier and deletes their partial files, and says so.
     void finishCutUpload();
 
     Midi *m_midi;

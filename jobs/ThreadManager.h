@@ -51,12 +51,15 @@ public:
     Q_INVOKABLE QString clearAllEffectsGen2();
     Q_INVOKABLE QString readInstalledEffects();
     Q_INVOKABLE QString changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
-    // Returns at once; the result comes by writeFsEndedSignal.
+    // Returns at once; the result comes by writeFsEndedSignal. Both image writes refuse an image that
+    // their check refuses before the pedal is asked for anything.
     Q_INVOKABLE void writeFs(QString fileName);
     Q_INVOKABLE QString writeFw(QString fileName, uint offset);
     // Before the user is asked to go ahead: "result" is "ok" or why the firmware image cannot go to
     // `offset`; "eraseEnd" is the first address after the range that writing it would erase.
     Q_INVOKABLE QVariantMap checkFwImage(QString fileName, uint offset) const;
+    // The same for a file-system image: "result" is "ok" or why it cannot be written.
+    Q_INVOKABLE QVariantMap checkFsImage(QString fileName) const;
 
     // --- program update; each returns at once, the results come by signals
     Q_INVOKABLE void checkUpdate(bool isManualCheck);
@@ -163,6 +166,8 @@ private:
     // The job's watchdog interval, or the tests' override.
     int watchdogInterval(int intervalMs) const;
     void setInstalledEffectsRead(bool read);
+    // The refusal text of an image check, empty when the image can be written.
+    static QString imageRefusal(const QVariantMap &check);
     // writeEffects and clearAllEffectsGen2: one writer job, started by one of its two slots.
     QString runEffectsWriterJob(bool clearAll);
 
@@ -170,14 +175,21 @@ private:
     // refuses it while the pedal is held, else creates the worker with `create`, lets `prepare` connect
     // the start signal, the forwarded progress signals and the run's progress, end and timeout handlers,
     // and waits in `JobRun::exec` until the worker's thread has ended. `start` emits the start signal.
+    // A non-empty text of `refusal`, asked once the pedal is held, ends the job before it starts.
     template <typename Worker>
     QString runDeviceJob(const QString &job, QThread *&thread, Worker *&worker, int intervalMs,
                          const std::function<Worker *()> &create,
-                         const std::function<void(JobRun &)> &prepare, const std::function<void()> &start)
+                         const std::function<void(JobRun &)> &prepare, const std::function<void()> &start,
+                         const std::function<QString()> &refusal = {})
     {
         const QString busy = claimPedal(job);
         if (!busy.isEmpty())
             return busy;
+        const QString refused = refusal ? refusal() : QString();
+        if (!refused.isEmpty()) {
+            releasePedal();
+            return refused;
+        }
         thread = new QThread();
         worker = create();
         QString result;

@@ -44,20 +44,31 @@ QString ThreadManager::writeFw(QString fileName, uint offset)
             run.endOn(m_fwWriter, &FwWriter::fwWriteEnded);
             run.setStage(preparationText());
         },
-        [this, fileName, offset] { emit writeFwSignal(fileName, offset); });
+        [this, fileName, offset] { emit writeFwSignal(fileName, offset); },
+        // A file that cannot be written is refused before the pedal is asked for anything.
+        [this, fileName, offset] { return imageRefusal(checkFwImage(fileName, offset)); });
 }
 
 QVariantMap ThreadManager::checkFwImage(QString fileName, uint offset) const
 {
+    const QString result = Midi::imageFileError(
+        fileName, [offset](qint64 bytes) { return Midi::firmwareImageError(bytes, offset); });
     const QFileInfo file(QUrl(fileName).toLocalFile());
-    QString result;
-    if (!file.isFile() || !file.isReadable())
-        result = Midi::tr("Error opening file %1").arg(file.filePath());
-    else
-        result = Midi::firmwareImageError(file.size(), offset);
     return {
         {QStringLiteral("result"), result.isEmpty() ? QStringLiteral("ok") : result},
         {QStringLiteral("eraseEnd"), file.isFile() ? Midi::eraseEnd(file.size(), offset) : quint64(offset)}};
+}
+
+QString ThreadManager::imageRefusal(const QVariantMap &check)
+{
+    const QString result = check.value(QStringLiteral("result")).toString();
+    return result == QLatin1String("ok") ? QString() : result;
+}
+
+QVariantMap ThreadManager::checkFsImage(QString fileName) const
+{
+    const QString result = Midi::imageFileError(fileName, &Midi::fsImageError);
+    return {{QStringLiteral("result"), result.isEmpty() ? QStringLiteral("ok") : result}};
 }
 
 void ThreadManager::writeFs(QString fileName)
@@ -69,6 +80,13 @@ void ThreadManager::writeFs(QString fileName)
     const QString busy = claimPedal(QStringLiteral("writing a file-system image"));
     if (!busy.isEmpty()) {
         emit writeFsEndedSignal(busy);
+        return;
+    }
+    // A file that cannot be written is refused before the pedal is asked for anything.
+    const QString refused = imageRefusal(checkFsImage(fileName));
+    if (!refused.isEmpty()) {
+        releasePedal();
+        emit writeFsEndedSignal(refused);
         return;
     }
     m_fsWriterThread = new QThread();

@@ -46,6 +46,13 @@ QtObject {
             finish()
             return
         }
+        // An image that cannot be written is refused before the user is asked to go ahead.
+        var refusal = ThreadManager.checkFsImage(String(fileUrl)).result
+        if (refusal !== "ok") {
+            showError(refusal)
+            finish()
+            return
+        }
         confirmation.ask(qsTr("Write file system image") + Translator.emptyString,
                          qsTr("The file system of the device will be erased and replaced by the image %1.\nContinue?")
                          .arg(localName(fileUrl)) + Translator.emptyString,

@@ -801,6 +801,14 @@ Current file: %2</source>
         <source>The file %1 already exists and was not replaced</source>
         <translation>Файл %1 уже существует и не был заменён</translation>
     </message>
+    <message>
+        <source>The file system size of this model is unknown</source>
+        <translation>Размер файловой системы этой модели неизвестен</translation>
+    </message>
+    <message>
+        <source>The file of %1 bytes is larger than the whole file system of %2 (%3 bytes)</source>
+        <translation>Файл размером %1 байт больше всей файловой системы %2 (%3 байт)</translation>
+    </message>
 </context>
 <context>
     <name>ExperimentalFrame</name>
@@ -1394,6 +1402,10 @@ Continue?</source>
     <message>
         <source>The effect list is not available</source>
         <translation>Список эффектов недоступен</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 не является обычным файлом</translation>
     </message>
 </context>
 <context>

@@ -85,6 +85,11 @@ QtObject {
         var check = results.checkFwImage
         return check !== undefined ? check : { result: "ok", eraseEnd: offset + 0x10000 }
     }
+    // Answers an image that fits, unless the test scripts another answer.
+    function checkFsImage(fileName) {
+        var check = results.checkFsImage
+        return check !== undefined ? check : { result: "ok" }
+    }
     function uploadFileExperimental(fileName) { return job("uploadFileExperimental", [fileName]) }
     function deleteFileExperimental(fileName) { return job("deleteFileExperimental", [fileName]) }
 }

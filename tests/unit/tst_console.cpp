@@ -1,6 +1,7 @@
 #include "support/PedalFileSystem.h"
 #include "support/SimulatedMidiSystem.h"
 #include "support/SimulatedPedal.h"
+#include "support/SpecialFiles.h"
 #include "support/VirtualClock.h"
 #include "app/AppGlobalVariables.h"
 #include "device/MidiPorts.h"
@@ -21,6 +22,7 @@ namespace {
 const QString ok = QStringLiteral("ok");
 const QString timeout = QStringLiteral("Timeout expired");
 const QString closed = QStringLiteral("experimental is nullptr");
+const QString timedOut = QStringLiteral("Device response timed out");
 
 // The protocol's time, of which a share also passes for real: the console's watchdogs are real timers.
 class ScaledClock : public VirtualClock
@@ -71,6 +73,10 @@ private slots:
     void downloadOntoAnExistingFile();
     void cutUploadIsClosedAndDeletedBeforeTheNextCall();
     void cutUploadNeverDeletesAFileItDidNotOpen();
+    void cutUploadsKeepTheirOwnCleanUp();
+    void aNewUploadUnderAPartialFilesNameIsKept();
+    void uploadReadsOnlyBoundedRegularFiles_data();
+    void uploadReadsOnlyBoundedRegularFiles();
     void timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer();
     void progressKeepsALongDownloadAlive();
     void openCoversASlowIdentityReply();
@@ -78,6 +84,13 @@ private slots:
 private:
     ThreadManager *runner() const { return ThreadManager::instance(); }
     QString folderUrl() const { return QUrl::fromLocalFile(m_dir.path()).toString(); }
+    // Writes the local file `name` in `dir` and returns its URL.
+    static QString localFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content);
+    // Uploads CUT.ZD2 (four blocks), cut at its second block, with its partial file's delete left
+    // unanswered: the partial file stays on the pedal and its clean-up is due. The upload's result.
+    QString cutUploadLeavingItsPartialFile(const QTemporaryDir &dir);
+    // The delete request of the pedal file `name`.
+    DeviceDefs::MidiMessage deleteRequest(const QString &name) const;
 
     ScaledClock m_clock;
     SimulatedMidiSystem m_system{&m_clock};
@@ -100,6 +113,8 @@ void ConsoleTest::init()
     m_pedal.disconnectAfter(-1);
     m_pedal.setDisconnected(false);
     m_pedal.setReplyDelay(0);
+    m_pedal.fileSystem().clearFaults();
+    m_pedal.fileSystem().clear();
     m_pedal.fileSystem().addFile(QStringLiteral("FLST_SEQ.ZT2"), PedalFileSystem::pattern(8502, 1));
     m_pedal.fileSystem().addFile(QStringLiteral("DELAY.ZD2"), PedalFileSystem::pattern(5000, 2));
 }
@@ -364,6 +379,161 @@ void ConsoleTest::cutUploadNeverDeletesAFileItDidNotOpen()
     QCOMPARE(m_pedal.countReceived({0xF0, 0x52, 0x00, m_pedal.id(), 0x60, 0x24}), 0);
     QCOMPARE(m_pedal.fileSystem().data(QStringLiteral("DELAY.ZD2")), onPedal);
     m_pedal.fileSystem().clearFaults();
+}
+
+QString ConsoleTest::localFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return QUrl::fromLocalFile(file.fileName()).toString();
+}
+
+QString ConsoleTest::cutUploadLeavingItsPartialFile(const QTemporaryDir &dir)
+{
+    m_pedal.fileSystem().silence(PedalFileSystem::Command::WriteData, 2);
+    m_pedal.fileSystem().silence(PedalFileSystem::Command::Delete);
+    return runner()->uploadFileExperimental(
+        localFile(dir, QStringLiteral("CUT.ZD2"), PedalFileSystem::pattern(4 * 512, 9)));
+}
+
+DeviceDefs::MidiMessage ConsoleTest::deleteRequest(const QString &name) const
+{
+    DeviceDefs::MidiMessage request = {0xF0, 0x52, 0x00, m_pedal.id(), 0x60, 0x24};
+    for (const char c : name.toLatin1())
+        request.push_back(quint8(c));
+    request.insert(request.end(), {0x00, 0xF7});
+    return request;
+}
+
+void ConsoleTest::cutUploadsKeepTheirOwnCleanUp()
+{
+    PedalFileSystem &files = m_pedal.fileSystem();
+    const QByteArray own = files.data(QStringLiteral("DELAY.ZD2"));
+    QTemporaryDir source;
+    QSignalSpy notes(runner(), &ThreadManager::consoleNoteSignal);
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    QCOMPARE(cutUploadLeavingItsPartialFile(source), timedOut);
+    QVERIFY(files.contains(QStringLiteral("CUT.ZD2")));
+
+    // Before the next upload the clean-up fails again. That upload names DELAY.ZD2, the user's own file
+    // on the pedal: its write start is answered, its open and the close after it are not.
+    files.silence(PedalFileSystem::Command::Delete);
+    files.silence(PedalFileSystem::Command::OpenWrite);
+    files.silence(PedalFileSystem::Command::Close);
+    QCOMPARE(runner()->uploadFileExperimental(
+                 localFile(source, QStringLiteral("DELAY.ZD2"), PedalFileSystem::pattern(2000, 8))),
+             QStringLiteral("Writing file, setting file name: device response timed out"));
+    QCOMPARE(notes.count(), 1);
+    QVERIFY(notes.takeFirst().at(0).toString().startsWith(
+        QStringLiteral("Cut upload of CUT.ZD2 not cleaned up, tried again before the next request: ")));
+
+    // The pedal answers again: the next call closes the file and deletes the partial one, and only it.
+    const QVariantMap list = runner()->getFileListExperimental();
+    QCOMPARE(list.value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(m_pedal.countReceived(deleteRequest(QStringLiteral("DELAY.ZD2"))), 0);
+    QCOMPARE(files.data(QStringLiteral("DELAY.ZD2")), own);
+    QVERIFY(!files.contains(QStringLiteral("CUT.ZD2")));
+    QCOMPARE(files.openFile(), QString());
+    QCOMPARE(notes.count(), 1);
+    QCOMPARE(notes.takeFirst().at(0).toString(),
+             QStringLiteral("Cut upload of CUT.ZD2, DELAY.ZD2 cleaned up: the file is closed on the device "
+                            "and no partial file is left"));
+
+    // Nothing more is due.
+    QCOMPARE(runner()->getFileListExperimental().value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(notes.count(), 0);
+    files.clearFaults();
+}
+
+void ConsoleTest::aNewUploadUnderAPartialFilesNameIsKept()
+{
+    PedalFileSystem &files = m_pedal.fileSystem();
+    QTemporaryDir source;
+    QSignalSpy notes(runner(), &ThreadManager::consoleNoteSignal);
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    QCOMPARE(cutUploadLeavingItsPartialFile(source), timedOut);
+    // The partial file goes all the same (the pedal did the delete but its answer was lost).
+    const QVector<PedalFileSystem::File> before = files.files();
+    files.clear();
+    for (const PedalFileSystem::File &file : before) {
+        if (file.name != QLatin1String("CUT.ZD2"))
+            files.addFile(file.name, file.data);
+    }
+
+    // The clean-up before the next upload of the same name fails; the pedal then opens the name for
+    // writing, so the file written under it is the new upload, whole, and no clean-up may delete it.
+    files.silence(PedalFileSystem::Command::Delete);
+    const QByteArray whole = PedalFileSystem::pattern(4 * 512, 10);
+    QCOMPARE(runner()->uploadFileExperimental(localFile(source, QStringLiteral("CUT.ZD2"), whole)), ok);
+    QCOMPARE(notes.count(), 1);
+    QCOMPARE(runner()->getFileListExperimental().value(QStringLiteral("result")).toString(), ok);
+    QCOMPARE(files.data(QStringLiteral("CUT.ZD2")), whole);
+    QCOMPARE(notes.count(), 1);
+    files.clearFaults();
+}
+
+void ConsoleTest::uploadReadsOnlyBoundedRegularFiles_data()
+{
+    // In the texts %1 stands for the local path.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    const QString notRegular = QStringLiteral("%1 is not a regular file");
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("link to /dev/zero") << "zero" << notRegular;
+    QTest::newRow("link to a folder") << "folder" << notRegular;
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open file: %1";
+    // The G1 Four's file-system area is 766 pages of 4096 bytes.
+    QTest::newRow("one byte past the file-system area")
+        << "past"
+        << "The file of 3137537 bytes is larger than the whole file system of G1 Four (3137536 bytes)";
+    QTest::newRow("empty") << "empty" << ok;
+    QTest::newRow("link to a file") << "link" << ok;
+}
+
+void ConsoleTest::uploadReadsOnlyBoundedRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    PedalFileSystem &files = m_pedal.fileSystem();
+    QTemporaryDir source;
+    const QString path = source.filePath(QStringLiteral("FX.ZD2"));
+    const QByteArray content =
+        kind == QLatin1String("link") ? PedalFileSystem::pattern(700, 11) : QByteArray();
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(QUrl(localFile(source, QStringLiteral("target"), content)).toLocalFile(), path));
+    } else if (kind == QLatin1String("past") || kind == QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kind == QLatin1String("past") ? 3137537 : 0));
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(SpecialFiles::make(kind, path));
+    }
+    QCOMPARE(runner()->openMidiPortExperimental(), ok);
+    QCOMPARE(cutUploadLeavingItsPartialFile(source), timedOut);
+
+    m_pedal.clearCommandLog();
+    QString result;
+    {
+        // A worker that opened the FIFO would wait there for ever: the guard ends such a wait.
+        const SpecialFiles::FifoGuard guard(path);
+        result = runner()->uploadFileExperimental(QUrl::fromLocalFile(path).toString());
+        QCOMPARE(guard.readersMet(), 0);
+    }
+    if (expected == ok) {
+        QCOMPARE(result, ok);
+        QCOMPARE(files.data(QStringLiteral("FX.ZD2")), content);
+        QVERIFY(files.contains(QStringLiteral("FX.ZD2")));
+        // The due clean-up went first.
+        QVERIFY(!files.contains(QStringLiteral("CUT.ZD2")));
+    } else {
+        QCOMPARE(result, expected.contains(QLatin1String("%1")) ? expected.arg(path) : expected);
+        // Refused before anything reached the pedal, the due clean-up included.
+        QVERIFY(m_pedal.commandLog().isEmpty());
+        QVERIFY(files.contains(QStringLiteral("CUT.ZD2")));
+    }
+    files.clearFaults();
 }
 
 void ConsoleTest::timedOutRequestsKeepTheirPresetAndLoseTheirLateAnswer()

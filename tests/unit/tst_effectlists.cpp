@@ -4,6 +4,7 @@
 #include "support/EffectCatalogue.h"
 #include "support/FileSizeLimitedRun.h"
 #include "support/SignalLog.h"
+#include "support/SpecialFiles.h"
 
 #include "app/AppGlobalVariables.h"
 #include "catalogue/Effect.h"
@@ -27,10 +28,6 @@
 #include <cerrno>
 #include <memory>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -571,17 +568,10 @@ void tst_EffectLists::onlyBoundedRegularFilesAreRead()
             ? QByteArray("[effects]\n1=true\n")
             : QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "Effects": {)"
                          R"("160 Comp": {"Checked": true, "Locked": false}}})");
-    if (kind == QLatin1String("fifo")) {
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind == QLatin1String("zero")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("folder"))));
-        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("folder")), path));
-    } else if (kind == QLatin1String("link")) {
+    if (kind == QLatin1String("link")) {
         fileWith(QStringLiteral("target"), content);
         QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("target")), path));
-    } else {
+    } else if (kind == QLatin1String("past") || kind == QLatin1String("bound")) {
         // A list padded to the size: with blanks after a JSON list, with zero bytes (which an INI list
         // passes over as a line without a key, and a sparse file holds without costing disk) after an
         // INI list.
@@ -593,26 +583,22 @@ void tst_EffectLists::onlyBoundedRegularFilesAreRead()
             QVERIFY(file.resize(size));
         else
             QVERIFY(file.write(QByteArray(int(size - content.size()), ' ')) == size - content.size());
+    } else {
+        QVERIFY(SpecialFiles::make(kind, path));
     }
 
-    // A reader that opened a FIFO would wait there for ever: a writer that comes and goes at once ends
-    // such a wait, and the read then tells what it found rather than hanging the test.
-    std::atomic<bool> done{false};
-    std::thread unblocker([&done, &path] {
-        while (!done) {
-            const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     setCurrentModel(DeviceManager::MS_50G, false);
     setMarks(1, QStringLiteral("Delay"), true, true);
     const QString url = urlOf(fileName);
-    const int probed = m_manager->effectListFileGeneration(url);
-    const QString read = m_manager->readEffectListFromFile(url, 1);
-    done = true;
-    unblocker.join();
+    int probed = 0;
+    QString read;
+    {
+        // A reader that opened the FIFO would wait there for ever: the guard ends such a wait.
+        const SpecialFiles::FifoGuard guard(path);
+        probed = m_manager->effectListFileGeneration(url);
+        read = m_manager->readEffectListFromFile(url, 1);
+        QCOMPARE(guard.readersMet(), 0);
+    }
 
     QCOMPARE(probed, generation);
     QCOMPARE(read, result);

@@ -2,6 +2,7 @@
 #include "support/PedalFileSystem.h"
 #include "support/SimulatedMidiSystem.h"
 #include "support/SimulatedPedal.h"
+#include "support/SpecialFiles.h"
 #include "support/VirtualClock.h"
 #include "app/AppGlobalVariables.h"
 #include "device/Device.h"
@@ -42,11 +43,14 @@ private slots:
     void firmwareImageStopsBeforeTheFileSystem_data();
     void firmwareImageStopsBeforeTheFileSystem();
     void imageWrite();
+    void imagesReadOnlyBoundedRegularFiles_data();
+    void imagesReadOnlyBoundedRegularFiles();
 
 private:
     ThreadManager *runner() const { return ThreadManager::instance(); }
-    // Runs the job and returns its result; the image write's comes by its end signal.
-    QString run(Job job);
+    // Runs the job (an image job with the image at `url`, else the fixture's) and returns its result; the
+    // image write's comes by its end signal.
+    QString run(Job job, const QString &url = QString());
     int flashCommands() const;
 
     VirtualClock m_clock;
@@ -91,17 +95,19 @@ int FlashWorkersTest::flashCommands() const
            m_pedal.countReceived({0xF0, 0x52, 0x00, id, 0x04});
 }
 
-QString FlashWorkersTest::run(Job job)
+QString FlashWorkersTest::run(Job job, const QString &url)
 {
+    const QString image = url.isEmpty() ? m_imageUrl : url;
     switch (job) {
     case ChangeFirmware:
         return runner()->changeFirmware(DeviceManager::G1X_Four);
     case WriteFirmware:
-        return runner()->writeFw(m_imageUrl, 0x28000);
+        return runner()->writeFw(image, 0x28000);
     case WriteImage: {
+        // A refusal may come before writeFs returns.
         QSignalSpy ended(runner(), &ThreadManager::writeFsEndedSignal);
-        runner()->writeFs(m_imageUrl);
-        if (!ended.wait(20000) || ended.count() != 1)
+        runner()->writeFs(image);
+        if ((ended.isEmpty() && !ended.wait(20000)) || ended.count() != 1)
             return QStringLiteral("no end of the image write");
         return ended.at(0).at(0).toString();
     }
@@ -242,6 +248,67 @@ void FlashWorkersTest::imageWrite()
     QVERIFY(lines.contains(QStringLiteral("FS bin writing completed")));
     // The pair is gone: a new write starts.
     QCOMPARE(run(WriteImage), ok);
+}
+
+void FlashWorkersTest::imagesReadOnlyBoundedRegularFiles_data()
+{
+    // In the texts %1 stands for the local path.
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("expected");
+    const QString notRegular = QStringLiteral("%1 is not a regular file");
+    for (const Job job : {WriteImage, WriteFirmware}) {
+        const QByteArray image = job == WriteImage ? "file-system image, " : "firmware image, ";
+        const QString prefix = job == WriteImage ? QStringLiteral("FS") : QStringLiteral("FW");
+        QTest::newRow(image + "FIFO") << job << "fifo" << qint64(0) << notRegular;
+        QTest::newRow(image + "link to /dev/zero") << job << "zero" << qint64(0) << notRegular;
+        QTest::newRow(image + "link to a folder") << job << "folder" << qint64(0) << notRegular;
+        QTest::newRow(image + "missing") << job << "missing" << qint64(0) << "Error opening file %1";
+        QTest::newRow(image + "empty") << job << "sized" << qint64(0) << prefix + " file size too small";
+        QTest::newRow(image + "one byte past 128 MiB")
+            << job << "sized" << qint64(0x8000001) << prefix + " file size too large";
+    }
+    // The G1 Four's file-system area is 766 pages of 4096 bytes.
+    QTest::newRow("file-system image, one byte past the file-system area")
+        << WriteImage << "sized" << qint64(766 * 4096 + 1)
+        << "FS file is larger than the file system area of G1 Four";
+}
+
+void FlashWorkersTest::imagesReadOnlyBoundedRegularFiles()
+{
+    QFETCH(Job, job);
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.bin"));
+    if (kind == QLatin1String("sized")) {
+        // Sparse: a size past the bound costs no disk.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(SpecialFiles::make(kind, path));
+    }
+    const QString url = QUrl::fromLocalFile(path).toString();
+    const QString refusal = expected.contains(QLatin1String("%1")) ? expected.arg(path) : expected;
+
+    QVariantMap check;
+    QString result;
+    {
+        // A job that opened the FIFO would wait there for ever: the guard ends such a wait.
+        const SpecialFiles::FifoGuard guard(path);
+        // The check the user interface makes before it asks to go ahead, then the job itself.
+        check = job == WriteImage ? runner()->checkFsImage(url) : runner()->checkFwImage(url, 0x28000);
+        result = run(job, url);
+        QCOMPARE(guard.readersMet(), 0);
+    }
+    QCOMPARE(check.value(QStringLiteral("result")).toString(), refusal);
+    QCOMPARE(result, refusal);
+    // Refused before the pedal was asked for anything or claimed.
+    QVERIFY(m_pedal.commandLog().isEmpty());
+    QVERIFY(!runner()->isJobRunning());
 }
 
 QTEST_GUILESS_MAIN(FlashWorkersTest)

@@ -234,13 +234,17 @@ Item {
                 { tag: "update mode needed", connected: true, answer: AppDialog.Answer.Yes, end: "SwitchToUpdateMode",
                   dialog: "", modeDialog: true },
                 { tag: "error", connected: true, answer: AppDialog.Answer.Yes, end: "FS file size too small",
-                  dialog: "FS file size too small" }
+                  dialog: "FS file size too small" },
+                { tag: "refused before the question", connected: true, answer: -1, end: "",
+                  refusal: "/images/FS.bin is not a regular file", dialog: "/images/FS.bin is not a regular file" }
             ]
         }
 
         function test_fsImage(data) {
             var bar = createBar()
             AppGlobalVariables.isDeviceConnected = data.connected
+            if (data.refusal !== undefined)
+                ThreadManager.results = { checkFsImage: { result: data.refusal } }
             var button = findChild(bar, "writeFsImage")
             button.enabled = false
             bar.fsImageChosen("file:///images/FS.bin", "file:///images")
@@ -270,6 +274,8 @@ Item {
             if (data.window === true)
                 verify(WriteProgressWindow.closeEnabled)
             compare(DeviceModeDialog.visible, data.modeDialog === true)
+            if (data.answer < 0)
+                compare(AppDialog.shown.filter(function(s) { return s.icon === AppDialog.Icon.Question }).length, 0)
             if (data.dialog.length > 0) {
                 compare(AppDialog.last().message, data.dialog)
                 compare(AppDialog.last().buttons, AppDialog.Button.Ok)

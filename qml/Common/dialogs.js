@@ -22,3 +22,12 @@ function openFileDialog(dialog, folder) {
     dialog.open()
     dialog.folder = folder
 }
+
+// Opens a platform folder dialog in the folder. Its widget dialog too is made when it first opens, in the
+// working folder, and the dialog takes no folder equal to the one it holds already: the folder it shows is
+// set once it is open.
+function openFolderDialog(dialog, folder) {
+    dialog.folder = folder
+    dialog.open()
+    dialog.currentFolder = folder
+}

@@ -1,14 +1,16 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import QtQuick.Dialogs 1.3 as Dialogs
+import QtQuick.Dialogs 1.3 as QuickDialogs
 import AppColors 1.0
 import AppGlobalVariables 1.0
 import EffectManager 1.0
 import ThreadManager 1.0
 import Translator 1.0
 import "../Common"
+import "../Common/dialogs.js" as Dialogs
 import "consoleLog.js" as ConsoleLog
+import "folders.js" as Folders
 
 // A raw console for the pedal's file system; every answer goes into the log as plain text.
 Item {
@@ -18,6 +20,8 @@ Item {
 
     // The folder chosen for downloads, kept for the rest of the run.
     property string downloadFolder: ""
+    // The folder of the file last uploaded, where the upload dialog opens for the rest of the run.
+    property string uploadFolder: ""
     property alias log: logArea.text
 
     function append(text) {
@@ -60,6 +64,7 @@ Item {
     }
 
     function upload(fileUrl) {
+        uploadFolder = Folders.folderOf(fileUrl)
         var localPath = EffectManager.getFullFileNameFromUrl(fileUrl)
         append(ConsoleLog.upload(localPath, ThreadManager.uploadFileExperimental(String(fileUrl))))
     }
@@ -75,7 +80,7 @@ Item {
         }
     }
 
-    Dialogs.FileDialog {
+    QuickDialogs.FileDialog {
         id: downloadFolderDialog
         objectName: "downloadFolderDialog"
         title: qsTr("Select download folder") + Translator.emptyString
@@ -88,7 +93,7 @@ Item {
         }
     }
 
-    Dialogs.FileDialog {
+    QuickDialogs.FileDialog {
         id: uploadDialog
         objectName: "uploadDialog"
         title: qsTr("Select file to upload") + Translator.emptyString
@@ -142,7 +147,8 @@ Item {
                 text: qsTr("Download file") + Translator.emptyString
                 onClicked: {
                     if (experimentalFrame.downloadFolder.length === 0)
-                        downloadFolderDialog.open()
+                        Dialogs.openFileDialog(downloadFolderDialog,
+                                               Folders.startFolder(experimentalFrame.downloadFolder))
                     else
                         experimentalFrame.download(fileNameField.text, experimentalFrame.downloadFolder)
                 }
@@ -150,7 +156,7 @@ Item {
             Button {
                 objectName: "uploadFile"
                 text: qsTr("Upload file") + Translator.emptyString
-                onClicked: uploadDialog.open()
+                onClicked: Dialogs.openFileDialog(uploadDialog, Folders.startFolder(experimentalFrame.uploadFolder))
             }
             Button {
                 objectName: "deleteFile"

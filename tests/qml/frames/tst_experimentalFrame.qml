@@ -5,6 +5,7 @@ import AppGlobalVariables 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
 import DeviceModeDialog 1.0
+import EffectManager 1.0
 import ThreadManager 1.0
 import WriteProgressWindow 1.0
 import "helpers.js" as Helpers
@@ -125,8 +126,9 @@ Item {
             return null
         }
 
-        // The real folder dialog, browsing a folder that holds "chosen": the folder picked by a click on
-        // it or by its typed path is where the download goes, and stays for the next download.
+        // The real folder dialog, browsing a folder that holds "chosen" (it opens in the documents folder
+        // when none was chosen yet): the folder picked by a click on it or by its typed path is where the
+        // download goes, and stays for the next download.
         function test_downloadFolderDialog_data() {
             return [{ tag: "folder selected, Choose pressed", how: "select" },
                     { tag: "path typed, Enter pressed", how: "type" }]
@@ -138,8 +140,10 @@ Item {
             var frame = createFrame()
             findChild(frame, "fileNameField").text = "COMP.ZD2"
             var dialog = findChild(frame, "downloadFolderDialog")
-            dialog.folder = "file://" + browsed
+            var documents = EffectManager.documentsFolder
+            EffectManager.documentsFolder = "file://" + browsed
             mouseClick(findChild(frame, "downloadFile"))
+            EffectManager.documentsFolder = documents
             tryVerify(function() { return dialog.visible })
             var content = dialog.contentItem
             if (data.how === "select") {
@@ -243,7 +247,7 @@ Item {
             AppGlobalVariables.isDeviceConnected = data.connected
             var button = findChild(bar, "writeFsImage")
             button.enabled = false
-            bar.fsImageChosen("file:///images/FS.bin", "file:///images")
+            bar.fsImageChosen("file:///images/FS.bin")
             compare(AppSettings.lastUsedFsBinFolder, "file:///images")
             wait(0)
             if (data.answer >= 0) {
@@ -297,7 +301,7 @@ Item {
             var bar = createBar()
             AppGlobalVariables.currentDeviceIndex = data.device
             ThreadManager.during = { writeFw: function() { ThreadManager.writeFwProgressSignal("Writing", 1) } }
-            bar.fwImageChosen("file:///images/fw.bin", "file:///images", data.boot)
+            bar.fwImageChosen("file:///images/fw.bin", data.boot)
             compare(AppSettings.lastUsedFwBinFolder, "file:///images")
             if (data.offset < 0) {
                 compare(AppDialog.last().message, "No supported for this device")
@@ -326,7 +330,7 @@ Item {
             var refusal = "The firmware image would be erased and written from 0x28000 to 0x8D0000, past the start "
                     + "of the file system of G1 Four at 0x102000"
             ThreadManager.results = { checkFwImage: { result: refusal, eraseEnd: 0x8D0000 } }
-            bar.fwImageChosen("file:///images/fw.bin", "file:///images", false)
+            bar.fwImageChosen("file:///images/fw.bin", false)
             compare(AppDialog.shown.filter(function(s) { return s.icon === AppDialog.Icon.Question }).length, 0)
             compare(AppDialog.last().message, refusal)
             compare(AppDialog.last().icon, AppDialog.Icon.Error)
@@ -343,7 +347,7 @@ Item {
         function test_fwImageErrors(data) {
             var bar = createBar()
             ThreadManager.results = { writeFw: data.result }
-            bar.fwImageChosen("file:///images/fw.bin", "file:///images", false)
+            bar.fwImageChosen("file:///images/fw.bin", false)
             AppDialog.answer(AppDialog.Answer.Yes)
             verify(!WriteProgressWindow.visible)
             compare(DeviceModeDialog.visible, data.modeDialog === true)

@@ -23,9 +23,29 @@ Item {
     // The folder of the file last uploaded, where the upload dialog opens for the rest of the run.
     property string uploadFolder: ""
     property alias log: logArea.text
+    // A request is on its way: it waits for the pedal's answer in a local event loop, and the request
+    // buttons are disabled meanwhile.
+    property bool busy: false
 
     function append(text) {
         logArea.text += text
+    }
+
+    // Runs a request on the next turn of the event loop, once the button clicked has let the mouse go: a
+    // button that still held the mouse while the request waited would take the next click anywhere in the
+    // window as its own and start the request again inside the waiting one. A request asked for while
+    // another is on its way is dropped.
+    function request(work) {
+        if (busy)
+            return
+        busy = true
+        Qt.callLater(function() {
+            try {
+                work()
+            } finally {
+                busy = false
+            }
+        })
     }
 
     function openPort() {
@@ -57,10 +77,21 @@ Item {
                             qsTr("The file %1 already exists.\nReplace it with the file %2 of the device?")
                             .arg(target.path).arg(name) + Translator.emptyString,
                             function() {
-                                append(ConsoleLog.download(name, target.path,
-                                                           ThreadManager.downloadFileExperimental(name, folder, true)))
+                                request(function() {
+                                    var result = ThreadManager.downloadFileExperimental(name, folder, true)
+                                    append(ConsoleLog.download(name, target.path, result))
+                                })
                             },
                             function() { append(ConsoleLog.downloadDeclined(name, target.path)) })
+    }
+
+    // The download goes to the folder chosen once; the first download asks for it.
+    function downloadClicked() {
+        var name = fileNameField.text
+        if (downloadFolder.length > 0)
+            request(function() { download(name, downloadFolder) })
+        else
+            Dialogs.openFileDialog(downloadFolderDialog, Folders.startFolder(downloadFolder))
     }
 
     function upload(fileUrl) {
@@ -89,7 +120,7 @@ Item {
         // dialog was showing.
         onAccepted: {
             experimentalFrame.downloadFolder = String(fileUrl)
-            experimentalFrame.download(fileNameField.text, experimentalFrame.downloadFolder)
+            experimentalFrame.downloadClicked()
         }
     }
 
@@ -102,7 +133,10 @@ Item {
         defaultSuffix: "zd2"
         nameFilters: [qsTr("Zoom effect files version 2 (*.zd2 *.ZD2 *.Zd2 *.zD2)") + Translator.emptyString,
                       qsTr("All files (*)") + Translator.emptyString]
-        onAccepted: experimentalFrame.upload(fileUrl)
+        onAccepted: {
+            var chosen = fileUrl
+            experimentalFrame.request(function() { experimentalFrame.upload(chosen) })
+        }
     }
 
     ColumnLayout {
@@ -112,57 +146,71 @@ Item {
 
         RowLayout {
             spacing: 20
+            enabled: !experimentalFrame.busy
             Button {
                 objectName: "openMidiPort"
                 text: qsTr("Open MIDI port") + Translator.emptyString
-                onClicked: experimentalFrame.openPort()
+                onClicked: experimentalFrame.request(experimentalFrame.openPort)
             }
             Button {
                 objectName: "closeMidiPort"
                 text: qsTr("Close MIDI port") + Translator.emptyString
-                onClicked: experimentalFrame.closePort()
+                onClicked: experimentalFrame.request(experimentalFrame.closePort)
             }
         }
 
         RowLayout {
             spacing: 20
-            Button {
-                objectName: "getFsSize"
-                text: qsTr("Get FS size") + Translator.emptyString
-                onClicked: experimentalFrame.append(ConsoleLog.fsSize(ThreadManager.getFsPageSizeExperimental()))
-            }
-            Button {
-                objectName: "getFileList"
-                text: qsTr("Get file list") + Translator.emptyString
-                onClicked: experimentalFrame.append(ConsoleLog.fileList(ThreadManager.getFileListExperimental()))
-            }
-            Button {
-                objectName: "getFileInfo"
-                text: qsTr("Get file info") + Translator.emptyString
-                onClicked: experimentalFrame.append(ConsoleLog.fileInfo(fileNameField.text,
-                                                    ThreadManager.getFileInfoExperimental(fileNameField.text)))
-            }
-            Button {
-                objectName: "downloadFile"
-                text: qsTr("Download file") + Translator.emptyString
-                onClicked: {
-                    if (experimentalFrame.downloadFolder.length === 0)
-                        Dialogs.openFileDialog(downloadFolderDialog,
-                                               Folders.startFolder(experimentalFrame.downloadFolder))
-                    else
-                        experimentalFrame.download(fileNameField.text, experimentalFrame.downloadFolder)
+            RowLayout {
+                spacing: 20
+                enabled: !experimentalFrame.busy
+                Button {
+                    objectName: "getFsSize"
+                    text: qsTr("Get FS size") + Translator.emptyString
+                    onClicked: experimentalFrame.request(function() {
+                        experimentalFrame.append(ConsoleLog.fsSize(ThreadManager.getFsPageSizeExperimental()))
+                    })
                 }
-            }
-            Button {
-                objectName: "uploadFile"
-                text: qsTr("Upload file") + Translator.emptyString
-                onClicked: Dialogs.openFileDialog(uploadDialog, Folders.startFolder(experimentalFrame.uploadFolder))
-            }
-            Button {
-                objectName: "deleteFile"
-                text: qsTr("Delete file") + Translator.emptyString
-                onClicked: experimentalFrame.append(ConsoleLog.deleteFile(fileNameField.text,
-                                                    ThreadManager.deleteFileExperimental(fileNameField.text)))
+                Button {
+                    objectName: "getFileList"
+                    text: qsTr("Get file list") + Translator.emptyString
+                    onClicked: experimentalFrame.request(function() {
+                        experimentalFrame.append(ConsoleLog.fileList(ThreadManager.getFileListExperimental()))
+                    })
+                }
+                Button {
+                    objectName: "getFileInfo"
+                    text: qsTr("Get file info") + Translator.emptyString
+                    onClicked: {
+                        var name = fileNameField.text
+                        experimentalFrame.request(function() {
+                            var answer = ThreadManager.getFileInfoExperimental(name)
+                            experimentalFrame.append(ConsoleLog.fileInfo(name, answer))
+                        })
+                    }
+                }
+                Button {
+                    objectName: "downloadFile"
+                    text: qsTr("Download file") + Translator.emptyString
+                    onClicked: experimentalFrame.downloadClicked()
+                }
+                Button {
+                    objectName: "uploadFile"
+                    text: qsTr("Upload file") + Translator.emptyString
+                    onClicked: Dialogs.openFileDialog(uploadDialog,
+                                                      Folders.startFolder(experimentalFrame.uploadFolder))
+                }
+                Button {
+                    objectName: "deleteFile"
+                    text: qsTr("Delete file") + Translator.emptyString
+                    onClicked: {
+                        var name = fileNameField.text
+                        experimentalFrame.request(function() {
+                            var result = ThreadManager.deleteFileExperimental(name)
+                            experimentalFrame.append(ConsoleLog.deleteFile(name, result))
+                        })
+                    }
+                }
             }
             TextField {
                 id: fileNameField

@@ -21,9 +21,11 @@ Dialog {
 
     property int icon: AppDialog.Icon.Information
     property int buttons: AppDialog.Button.Ok
-    property string titleText: (icon === AppDialog.Icon.Error ? qsTr("Error")
-                              : icon === AppDialog.Icon.Question ? qsTr("Question")
-                              : qsTr("Information")) + Translator.emptyString
+    // The title that follows the icon, in the current language.
+    readonly property string iconTitle: (icon === AppDialog.Icon.Error ? qsTr("Error")
+                                       : icon === AppDialog.Icon.Question ? qsTr("Question")
+                                       : qsTr("Information")) + Translator.emptyString
+    property string titleText: iconTitle
     property string message: "Message text"
     // Errors that arrived while the dialog was open, shown one after the other once it has closed.
     property var waitingErrors: []
@@ -61,6 +63,12 @@ Dialog {
         return name
     }
 
+    // The title follows the icon again, until a caller sets one of its own: a message without a title
+    // of its own never shows the title of the question before it.
+    function useIconTitle() {
+        titleText = Qt.binding(function() { return appDialog.iconTitle })
+    }
+
     // The same failure often reaches the dialog twice (a job's result and the pedal's error signal): a
     // text already shown or waiting is not queued again.
     function showError(text) {
@@ -71,6 +79,8 @@ Dialog {
             return
         }
         icon = AppDialog.Icon.Error
+        buttons = AppDialog.Button.Ok
+        useIconTitle()
         message = text
         open()
     }

@@ -1,12 +1,14 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import QtQuick.Dialogs 1.3 as Dialogs
+import QtQuick.Dialogs 1.3 as QuickDialogs
 import AppSettings 1.0
 import EffectManager 1.0
 import Translator 1.0
 import "../Common"
+import "../Common/dialogs.js" as Dialogs
 import "../ToolBars"
+import "folders.js" as Folders
 
 // The experimental frame's tool bar: writes a file-system image or a firmware image from a file.
 Item {
@@ -16,19 +18,19 @@ Item {
 
     implicitWidth: row.implicitWidth
 
-    // The file dialogs start in the folder last used for their kind of image.
-    function startFolder(folderSetting) {
-        return EffectManager.checkFolderExist(EffectManager.getFullFileNameFromUrl(folderSetting))
+    // The file dialogs start in the folder of the image last chosen of their kind.
+    function openImageDialog(dialog, folderSetting) {
+        Dialogs.openFileDialog(dialog, Folders.startFolder(folderSetting))
     }
 
     // What the dialogs' acceptance does, also reached by the tests.
-    function fsImageChosen(fileUrl, folderUrl) {
-        AppSettings.lastUsedFsBinFolder = EffectManager.getPathFromFullFileName(String(folderUrl))
+    function fsImageChosen(fileUrl) {
+        AppSettings.lastUsedFsBinFolder = Folders.folderOf(fileUrl)
         Qt.callLater(imageWriter.writeFs, fileUrl)
     }
 
-    function fwImageChosen(fileUrl, folderUrl, withBootLoader) {
-        AppSettings.lastUsedFwBinFolder = EffectManager.getPathFromFullFileName(String(folderUrl))
+    function fwImageChosen(fileUrl, withBootLoader) {
+        AppSettings.lastUsedFwBinFolder = Folders.folderOf(fileUrl)
         imageWriter.writeFw(fileUrl, withBootLoader)
     }
 
@@ -50,8 +52,7 @@ Item {
             toolTipText: qsTr("Write file system image from file") + Translator.emptyString
             onClicked: {
                 enabled = false
-                fsDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFsBinFolder)
-                fsDialog.open()
+                experimentalTopToolBar.openImageDialog(fsDialog, AppSettings.lastUsedFsBinFolder)
             }
         }
         TopToolButton {
@@ -61,8 +62,7 @@ Item {
             onClicked: {
                 fwDialog.withBootLoader = false
                 fwDialog.title = qsTr("Open FW binary file") + Translator.emptyString
-                fwDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFwBinFolder)
-                fwDialog.open()
+                experimentalTopToolBar.openImageDialog(fwDialog, AppSettings.lastUsedFwBinFolder)
             }
         }
         TopToolButton {
@@ -72,8 +72,7 @@ Item {
             onClicked: {
                 fwDialog.withBootLoader = true
                 fwDialog.title = qsTr("Open firmware file with bootloader") + Translator.emptyString
-                fwDialog.folder = experimentalTopToolBar.startFolder(AppSettings.lastUsedFwBinFolder)
-                fwDialog.open()
+                experimentalTopToolBar.openImageDialog(fwDialog, AppSettings.lastUsedFwBinFolder)
             }
         }
         ToolBarSeparator {
@@ -82,7 +81,7 @@ Item {
         }
     }
 
-    Dialogs.FileDialog {
+    QuickDialogs.FileDialog {
         id: fsDialog
         objectName: "fsImageDialog"
         title: qsTr("Open FS binary file") + Translator.emptyString
@@ -90,11 +89,11 @@ Item {
         selectMultiple: false
         defaultSuffix: "bin"
         nameFilters: [qsTr("Binary files (*.bin)") + Translator.emptyString]
-        onAccepted: experimentalTopToolBar.fsImageChosen(fileUrl, folder)
+        onAccepted: experimentalTopToolBar.fsImageChosen(fileUrl)
         onRejected: fsButton.enabled = true
     }
 
-    Dialogs.FileDialog {
+    QuickDialogs.FileDialog {
         id: fwDialog
         objectName: "fwImageDialog"
         property bool withBootLoader: false
@@ -102,6 +101,6 @@ Item {
         selectMultiple: false
         defaultSuffix: "bin"
         nameFilters: [qsTr("Binary files (*.bin)") + Translator.emptyString]
-        onAccepted: experimentalTopToolBar.fwImageChosen(fileUrl, folder, withBootLoader)
+        onAccepted: experimentalTopToolBar.fwImageChosen(fileUrl, withBootLoader)
     }
 }

@@ -7,6 +7,7 @@ import AppGlobalVariables 1.0
 import AppSettings 1.0
 import EffectManager 1.0
 import Translator 1.0
+import "../Common/dialogs.js" as Dialogs
 
 // The folder of the user's own effect files: its path, and a button that chooses another.
 RowLayout {
@@ -26,10 +27,7 @@ RowLayout {
     Button {
         objectName: folderRow.objectName + "Button"
         text: "..."
-        onClicked: {
-            folderDialog.folder = EffectManager.checkFolderExist(folderRow.localPath)
-            folderDialog.open()
-        }
+        onClicked: Dialogs.openFolderDialog(folderDialog, EffectManager.checkFolderExist(folderRow.localPath))
     }
 
     Label {

@@ -1,10 +1,12 @@
 pragma Singleton
 import QtQuick 2.15
+import LocalEventLoop 1.0
 
 // Stands in for the job runner in Qt Quick tests (registered as the "ThreadManager" singleton by
 // registerFakeThreadManager()): records every call with the state of the device search at that moment,
-// runs a scripted action during a job (to emit progress) and answers scripted results. `isJobRunning` is
-// what the window reads to refuse quitting during a job.
+// runs a scripted action during a job (to emit progress) and answers scripted results; a call can also
+// wait for its answer in a local event loop, as the job runner's calls do. `isJobRunning` is what the
+// window reads to refuse quitting during a job.
 QtObject {
     property bool isJobRunning: false
     property bool searchRunning: true
@@ -13,6 +15,9 @@ QtObject {
     property var results: ({})
     // Method name -> function run while the job "runs" (before it returns).
     property var during: ({})
+    // Method name -> function run inside a local event loop while the next call of that name waits for
+    // its answer; it serves that one call.
+    property var whileWaiting: ({})
 
     signal readProgressSignal(string message, real completionPercent)
     signal writeProgressSignal(string message, real completionPercent)
@@ -34,6 +39,7 @@ QtObject {
         calls = []
         results = {}
         during = {}
+        whileWaiting = {}
     }
 
     function job(name, args) {
@@ -42,6 +48,11 @@ QtObject {
         calls = list
         if (typeof during[name] === "function")
             during[name]()
+        var waiting = whileWaiting[name]
+        if (typeof waiting === "function") {
+            delete whileWaiting[name]
+            LocalEventLoop.run(waiting)
+        }
         return results[name] !== undefined ? results[name] : "ok"
     }
 

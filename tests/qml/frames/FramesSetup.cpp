@@ -2,6 +2,7 @@
 // settings, palette, the mode and update dialogs), and recording fakes of the job runner, the device
 // and effect managers, the message dialog and the progress windows, which the tests script.
 #include "support/FakeThreadManager.h"
+#include "support/ProgramQmlSetup.h"
 
 #include "app/AppGlobalVariables.h"
 #include "app/Translator.h"
@@ -46,9 +47,7 @@ class FramesSetup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        QCoreApplication::setOrganizationName(QString::fromLatin1(AppGlobalVariables::organisationName));
-        QCoreApplication::setOrganizationDomain(QString::fromLatin1(AppGlobalVariables::organisationDomain));
-        QCoreApplication::setApplicationName(QString::fromLatin1(AppGlobalVariables::applicationName));
+        ProgramQmlSetup::setProgramNames();
         const QDir fakes(testFolder().filePath(QStringLiteral("fakes")));
         auto fake = [&fakes](const char *file, const char *name) {
             qmlRegisterSingletonType(QUrl::fromLocalFile(fakes.filePath(QString::fromLatin1(file))), name, 1, 0,

@@ -5,6 +5,7 @@ import AppGlobalVariables 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
 import DeviceModeDialog 1.0
+import EffectManager 1.0
 import ThreadManager 1.0
 import WriteProgressWindow 1.0
 import "helpers.js" as Helpers
@@ -97,6 +98,7 @@ Item {
                 frame.downloadFolder = data.folder
             frame.log = "before\n"
             mouseClick(findChild(frame, data.button))
+            tryCompare(frame, "busy", false)
             compare(frame.log, "before\n" + data.log)
             var names = ThreadManager.callNames()
             compare(names.filter(function(n) { return n.indexOf("DeviceSearch") >= 0 }), data.search)
@@ -108,6 +110,52 @@ Item {
                 compare(ThreadManager.jobCalls(data.job)[0].args[1], data.folder)
             mouseClick(findChild(frame, "clearResult"))
             compare(frame.log, "")
+        }
+
+        // A request waits for a silent pedal in a local event loop; meanwhile the user clicks the log, the
+        // empty margin, the button clicked and another request button. No click starts a request: the one
+        // request answers once, and the buttons work again afterwards.
+        function test_oneRequestPerClick_data() {
+            return [
+                { tag: "Get FS size", button: "getFsSize", job: "getFsPageSizeExperimental",
+                  result: { result: "Timeout expired" }, log: "Error Get FS Size: Timeout expired\n" },
+                { tag: "Get file list", button: "getFileList", job: "getFileListExperimental",
+                  result: { result: "Timeout expired" }, log: "Error Get File list: Timeout expired\n" },
+                { tag: "Get file info", button: "getFileInfo", job: "getFileInfoExperimental",
+                  result: { result: "Timeout expired" }, log: "Error Get File info: Timeout expired\n" },
+                { tag: "Delete file", button: "deleteFile", job: "deleteFileExperimental", result: "Timeout expired",
+                  log: "\nTimeout expired\n" },
+                { tag: "Download file", button: "downloadFile", job: "downloadFileExperimental",
+                  result: "Timeout expired", log: "\nError downloading FX.ZD2 : Timeout expired\n" },
+                { tag: "Open MIDI port", button: "openMidiPort", job: "openMidiPortExperimental",
+                  result: "Timeout expired", log: "Midi port is not open: Timeout expired\n" },
+                { tag: "Close MIDI port", button: "closeMidiPort", job: "closeMidiPortExperimental",
+                  result: "Timeout expired", log: "\nError Midi port closing: Timeout expired\n" }
+            ]
+        }
+
+        function test_oneRequestPerClick(data) {
+            var frame = createFrame()
+            findChild(frame, "fileNameField").text = "FX.ZD2"
+            frame.downloadFolder = "file:///tmp/down"
+            ThreadManager.results[data.job] = data.result
+            var button = findChild(frame, data.button)
+            var other = findChild(frame, data.button === "getFileList" ? "getFsSize" : "getFileList")
+            var waited = false
+            ThreadManager.whileWaiting[data.job] = function() {
+                waited = true
+                mouseClick(findChild(frame, "consoleLog"))
+                mouseClick(frame, 5, frame.height / 2)
+                mouseClick(button)
+                mouseClick(other)
+            }
+            mouseClick(button)
+            tryVerify(function() { return waited && !frame.busy })
+            var jobs = ThreadManager.callNames().filter(function(n) { return n.indexOf("DeviceSearch") < 0 })
+            compare(jobs, [data.job])
+            compare(frame.log, data.log)
+            verify(button.enabled)
+            verify(other.enabled)
         }
 
         // Finds the first object below `item` (itself included) for which `test` holds.
@@ -125,8 +173,9 @@ Item {
             return null
         }
 
-        // The real folder dialog, browsing a folder that holds "chosen": the folder picked by a click on
-        // it or by its typed path is where the download goes, and stays for the next download.
+        // The real folder dialog, browsing a folder that holds "chosen" (it opens in the documents folder
+        // when none was chosen yet): the folder picked by a click on it or by its typed path is where the
+        // download goes, and stays for the next download.
         function test_downloadFolderDialog_data() {
             return [{ tag: "folder selected, Choose pressed", how: "select" },
                     { tag: "path typed, Enter pressed", how: "type" }]
@@ -138,8 +187,10 @@ Item {
             var frame = createFrame()
             findChild(frame, "fileNameField").text = "COMP.ZD2"
             var dialog = findChild(frame, "downloadFolderDialog")
-            dialog.folder = "file://" + browsed
+            var documents = EffectManager.documentsFolder
+            EffectManager.documentsFolder = "file://" + browsed
             mouseClick(findChild(frame, "downloadFile"))
+            EffectManager.documentsFolder = documents
             tryVerify(function() { return dialog.visible })
             var content = dialog.contentItem
             if (data.how === "select") {
@@ -154,10 +205,12 @@ Item {
                 field.text = browsed + "/chosen"
                 field.accepted()
             }
+            tryCompare(frame, "busy", false)
             compare(ThreadManager.jobCalls("downloadFileExperimental").length, 1)
             compare(ThreadManager.jobCalls("downloadFileExperimental")[0].args[1], chosenUrl)
             compare(frame.log, "\nFile " + browsed + "/chosen/COMP.ZD2 downloaded\n")
             mouseClick(findChild(frame, "downloadFile"))
+            tryCompare(frame, "busy", false)
             compare(ThreadManager.jobCalls("downloadFileExperimental")[1].args[1], chosenUrl)
         }
 
@@ -175,10 +228,12 @@ Item {
             frame.downloadFolder = "file:///tmp/down"
             ThreadManager.results = { downloadTargetExperimental: { path: "/tmp/down/COMP.ZD2", exists: true } }
             mouseClick(findChild(frame, "downloadFile"))
+            tryCompare(frame, "busy", false)
             compare(AppDialog.last().icon, AppDialog.Icon.Question)
             verify(AppDialog.last().message.indexOf("/tmp/down/COMP.ZD2") >= 0, AppDialog.last().message)
             compare(ThreadManager.jobCalls("downloadFileExperimental").length, 0)
             AppDialog.answer(data.answer)
+            tryCompare(frame, "busy", false)
             var calls = ThreadManager.jobCalls("downloadFileExperimental")
             compare(calls.length, data.answer === AppDialog.Answer.Yes ? 1 : 0)
             if (calls.length > 0)
@@ -247,7 +302,7 @@ Item {
                 ThreadManager.results = { checkFsImage: { result: data.refusal } }
             var button = findChild(bar, "writeFsImage")
             button.enabled = false
-            bar.fsImageChosen("file:///images/FS.bin", "file:///images")
+            bar.fsImageChosen("file:///images/FS.bin")
             compare(AppSettings.lastUsedFsBinFolder, "file:///images")
             wait(0)
             if (data.answer >= 0) {
@@ -303,7 +358,7 @@ Item {
             var bar = createBar()
             AppGlobalVariables.currentDeviceIndex = data.device
             ThreadManager.during = { writeFw: function() { ThreadManager.writeFwProgressSignal("Writing", 1) } }
-            bar.fwImageChosen("file:///images/fw.bin", "file:///images", data.boot)
+            bar.fwImageChosen("file:///images/fw.bin", data.boot)
             compare(AppSettings.lastUsedFwBinFolder, "file:///images")
             if (data.offset < 0) {
                 compare(AppDialog.last().message, "No supported for this device")
@@ -332,7 +387,7 @@ Item {
             var refusal = "The firmware image would be erased and written from 0x28000 to 0x8D0000, past the start "
                     + "of the file system of G1 Four at 0x102000"
             ThreadManager.results = { checkFwImage: { result: refusal, eraseEnd: 0x8D0000 } }
-            bar.fwImageChosen("file:///images/fw.bin", "file:///images", false)
+            bar.fwImageChosen("file:///images/fw.bin", false)
             compare(AppDialog.shown.filter(function(s) { return s.icon === AppDialog.Icon.Question }).length, 0)
             compare(AppDialog.last().message, refusal)
             compare(AppDialog.last().icon, AppDialog.Icon.Error)
@@ -349,7 +404,7 @@ Item {
         function test_fwImageErrors(data) {
             var bar = createBar()
             ThreadManager.results = { writeFw: data.result }
-            bar.fwImageChosen("file:///images/fw.bin", "file:///images", false)
+            bar.fwImageChosen("file:///images/fw.bin", false)
             AppDialog.answer(AppDialog.Answer.Yes)
             verify(!WriteProgressWindow.visible)
             compare(DeviceModeDialog.visible, data.modeDialog === true)

@@ -1,15 +1,22 @@
 import QtQuick 2.15
 import QtTest 1.15
 import AppDialog 1.0
+import AppGlobalVariables 1.0
+import DeviceManager 1.0
 import DeviceModeDialog 1.0
+import ThreadManager 1.0
 import Translator 1.0
 import UpdateMessageDialog 1.0
 import UpdateProgramWindow 1.0
+import WriteProgressWindow 1.0
 import "qrc:/qml/Common"
+import "qrc:/qml/Common/dialogs.js" as Dialogs
 import "qrc:/qml/EffectsFrame"
+import "qrc:/qml/ExperimentalFrame"
 
 // Every dialog's buttons, and the file dialogs' titles, follow the language when it is switched, in both
-// directions, whatever language the dialog was made in.
+// directions, whatever language the dialog was made in. An error shows an error's title in the language
+// shown, whatever question came before it.
 Item {
     id: root
     width: 900
@@ -17,13 +24,15 @@ Item {
 
     EffectsFileActions { id: fileActions }
     CheckerSave { id: checker }
+    ImageWriter { id: imageWriter }
+    YesNoQuestion { id: question }
 
     TestCase {
         name: "DialogLanguage"
         when: windowShown
 
         function initTestCase() {
-            for (const popup of [AppDialog, DeviceModeDialog, UpdateMessageDialog])
+            for (const popup of [AppDialog, DeviceModeDialog, UpdateMessageDialog, WriteProgressWindow])
                 popup.parent = root
         }
 
@@ -31,6 +40,8 @@ Item {
             Translator.setTranslation("en_EN")
             AppDialog.close()
             tryCompare(AppDialog, "visible", false)
+            WriteProgressWindow.close()
+            AppGlobalVariables.isDeviceConnected = false
         }
 
         // The text a button shows, not only the one it was given.
@@ -108,6 +119,62 @@ Item {
                 saveAs(checker.saveAsDialogGen1),
                 saveAs(checker.saveAsDialogGen2)
             ])
+        }
+
+        function answerShown(button) {
+            tryCompare(AppDialog, "opened", true)
+            waitForRendering(AppDialog.contentItem)
+            mouseClick(findChild(AppDialog.contentItem, "dialogButton" + button))
+        }
+
+        // A titled question is answered, then an error comes: from the firmware writer (the job's result),
+        // from the pedal (its error signal, waiting for the question's answer), or from a caller that names
+        // its own title. `title` null: the error's title in the language shown ("Error"), with Ok alone.
+        function test_errorTitleAfterQuestion_data() {
+            return [
+                { tag: "firmware write fails", error: "write", title: null },
+                { tag: "pedal error during a question", error: "pedal", title: null },
+                { tag: "title named by the caller", error: "named", title: "Update error" }
+            ]
+        }
+
+        function test_errorTitleAfterQuestion(data) {
+            for (const language of ["en_EN", "ru_RU"]) {
+                verify(Translator.setTranslation(language), language)
+                if (data.error === "write") {
+                    AppGlobalVariables.isDeviceConnected = true
+                    AppGlobalVariables.currentDeviceIndex = DeviceManager.G1_Four
+                    ThreadManager.reset()
+                    ThreadManager.results = { writeFw: "Timeout expired" }
+                    imageWriter.writeFw("file:///images/fw.bin", false)
+                    compare(AppDialog.titleText, qsTranslate("ImageWriter", "Write firmware"))
+                    answerShown("Yes")
+                    compare(ThreadManager.jobCalls("writeFw").length, 1)
+                } else {
+                    question.ask("Save file", "Save the list?", null, null)
+                    if (data.error === "pedal")
+                        DeviceManager.midiError(0, "Timeout expired")
+                    answerShown("No")
+                    if (data.error === "named")
+                        Dialogs.show(AppDialog, AppDialog.Icon.Error, AppDialog.Button.Ok, data.title, "Timeout expired")
+                }
+                tryCompare(AppDialog, "message", "Timeout expired")
+                tryCompare(AppDialog, "opened", true)
+                const error = language === "ru_RU" ? "Ошибка" : "Error"
+                compare(findChild(AppDialog.contentItem, "dialogTitle").text, data.title || error, language)
+                compare(AppDialog.icon, AppDialog.Icon.Error)
+                compare(AppDialog.buttons, AppDialog.Button.Ok)
+                verify(findChild(AppDialog.contentItem, "dialogButtonOk").visible)
+                verify(!findChild(AppDialog.contentItem, "dialogButtonYes").visible)
+                if (data.title === null) {
+                    // The title follows the language while the error shows.
+                    const other = language === "ru_RU" ? "en_EN" : "ru_RU"
+                    verify(Translator.setTranslation(other))
+                    compare(AppDialog.titleText, language === "ru_RU" ? "Error" : "Ошибка")
+                }
+                AppDialog.close()
+                tryCompare(AppDialog, "visible", false)
+            }
         }
     }
 }

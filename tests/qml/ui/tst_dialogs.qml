@@ -187,13 +187,16 @@ Item {
             compare(root.openedMessages.slice(before), data.shown)
         }
 
+        // An error opens at once as an error, whatever the question before it left: its title and Ok.
         function test_midiErrorWhileClosedOpensAtOnce() {
+            AppDialog.titleText = "Save file"
             AppDialog.buttons = AppDialog.Button.Yes | AppDialog.Button.No
             DeviceManager.midiError(1, "No reply")
             tryCompare(AppDialog, "opened", true)
             compare(AppDialog.message, "No reply")
             compare(AppDialog.icon, AppDialog.Icon.Error)
-            compare(AppDialog.buttons, AppDialog.Button.Yes | AppDialog.Button.No)
+            compare(AppDialog.titleText, "Error")
+            compare(AppDialog.buttons, AppDialog.Button.Ok)
         }
 
         // The properties pop-up opens at the pointer, turned left or up where it would leave the window.

@@ -23,6 +23,7 @@ QtObject {
         shown = list
         visible = true
     }
+    function useIconTitle() { titleText = ["Information", "Error", "Question"][icon] }
     function close() { visible = false }
     function answer(value) {
         close()

@@ -6,14 +6,18 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QVector>
 
+#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
+#ifdef Q_OS_UNIX
 // The two ends of the socket that carries a signal's number from its handler to the event loop. Made once
 // per process, like the handlers, which stay for the whole process: a signal that comes while no event
 // loop reads the socket (during the teardown after the loop) only leaves its byte there.
@@ -29,52 +33,76 @@ void onSignal(int number)
     errno = savedErrno;
 }
 
-bool installHandlers()
+// The socket's end that the event loop reads, or -1 when the signals cannot be handled.
+int installHandlers()
 {
-    if (signalSocket[0] >= 0)
-        return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) != 0) {
-        signalSocket[0] = signalSocket[1] = -1;
-        return false;
+    if (signalSocket[1] >= 0)
+        return signalSocket[1];
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+        return -1;
+    for (const int end : ends) {
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
     }
+    signalSocket[0] = ends[0];
+    signalSocket[1] = ends[1];
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     // Calls that other threads block in go on after the handler.
     action.sa_flags = SA_RESTART;
-    for (const int number : QuitOnSignal::handledSignals())
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(number, &action, nullptr);
-    return true;
+    return signalSocket[1];
 }
-} // namespace
 
-const QVector<int> &QuitOnSignal::handledSignals()
+// The numbers of the signals that came since the last call.
+QVector<int> takeSignals()
 {
-    static const QVector<int> numbers = {SIGINT, SIGTERM, SIGHUP};
+    QVector<int> numbers;
+    char bytes[16];
+    ssize_t count;
+    while ((count = ::read(signalSocket[1], bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < count; ++i)
+            numbers.append(int(bytes[i]));
+    }
     return numbers;
 }
-
-QuitOnSignal::QuitOnSignal(ThreadManager *jobs, QObject *parent)
-    : QObject(parent), m_jobs(jobs), m_notifier(nullptr)
+#else
+// Elsewhere the system ends the program as it does.
+int installHandlers()
 {
-    if (!installHandlers()) {
-        Logger::instance()->write(QStringLiteral("Signals are not handled: no socket for them"), true);
+    return -1;
+}
+
+QVector<int> takeSignals()
+{
+    return {};
+}
+#endif
+} // namespace
+
+QuitOnSignal::QuitOnSignal(ThreadManager *jobs, QObject *parent) : QObject(parent), m_jobs(jobs)
+{
+    const int socket = installHandlers();
+    if (socket < 0) {
+        Logger::instance()->write(QStringLiteral("Signals are not handled"), true);
         return;
     }
-    m_notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::received);
+    auto *notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &QuitOnSignal::received);
     if (m_jobs)
         connect(m_jobs, &ThreadManager::jobsEndedForQuit, this, &QuitOnSignal::quitNow);
 }
 
 void QuitOnSignal::received()
 {
-    char numbers[16];
-    const ssize_t count = ::read(signalSocket[1], numbers, sizeof numbers);
-    for (ssize_t i = 0; i < count; ++i)
-        Logger::instance()->write(QStringLiteral("Signal %1 received").arg(int(numbers[i])), true);
+    const QVector<int> numbers = takeSignals();
+    for (const int number : numbers)
+        Logger::instance()->write(QStringLiteral("Signal %1 received").arg(number), true);
     // A second signal changes nothing: a write under way still runs to its end.
-    if (count <= 0 || m_quitting)
+    if (numbers.isEmpty() || m_quitting)
         return;
     m_quitting = true;
     if (m_jobs)

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QVector>
 
 #include <functional>
 
-class QSocketNotifier;
 class ThreadManager;
 
 // Ends the program when its terminal or the system asks it to (SIGINT, which Ctrl+C sends, SIGTERM and
@@ -19,11 +17,9 @@ class QuitOnSignal : public QObject
     Q_OBJECT
 
 public:
-    // Handles the three signals from now on, for the rest of the process. `jobs` is the job runner, null
-    // in the fatal start, which runs no job.
+    // Handles the three signals from now on (on Unix), for the rest of the process. `jobs` is the job
+    // runner, null in the fatal start, which runs no job.
     explicit QuitOnSignal(ThreadManager *jobs, QObject *parent = nullptr);
-
-    static const QVector<int> &handledSignals();
 
     // For tests: what is done in place of the application's quit.
     void setQuit(const std::function<void()> &quit) { m_quit = quit; }
@@ -33,7 +29,6 @@ private:
     void quitNow();
 
     ThreadManager *m_jobs;
-    QSocketNotifier *m_notifier;
     std::function<void()> m_quit;
     bool m_quitting = false;
 };

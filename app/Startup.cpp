@@ -206,5 +206,8 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
 
 void Startup::finish()
 {
+    // The fatal start made no job runner and no search.
+    if (!AppGlobalVariables::instance()->isFatalError())
+        ThreadManager::instance()->endDeviceSearch();
     AppGlobalVariables::instance()->syncSettings();
 }

@@ -50,6 +50,7 @@ public:
     // Names, fonts, registrations, the device search, the quit hooks, the quit on a signal from outside and
     // the root QML file.
     static Report prepare(QGuiApplication &app, QQmlApplicationEngine &engine, const Options &options);
-    // After the event loop and the engine are gone: the settings written last reach the store.
+    // After the event loop and the engine are gone: the device search's thread ends (the process must not
+    // end while it makes or uses MIDI ports) and the settings written last reach the store.
     static void finish();
 };

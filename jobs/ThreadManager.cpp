@@ -161,6 +161,15 @@ void ThreadManager::stopDeviceSearch()
     emit stopDeviceSearchThreadSignal();
 }
 
+void ThreadManager::endDeviceSearch()
+{
+    stopDeviceSearch();
+    if (!m_deviceSearchThread)
+        return;
+    m_deviceSearchThread->quit();
+    m_deviceSearchThread->wait();
+}
+
 // --- reading the installed effects ----------------------------------------------------------------------
 
 QString ThreadManager::readInstalledEffects()

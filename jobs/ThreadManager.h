@@ -46,6 +46,9 @@ public:
     // Returns once no poll of the search runs (a poll under way is waited for, the search's making of its
     // ports is not); does nothing when it is not running. The search's thread stays for the next start.
     Q_INVOKABLE void stopDeviceSearch();
+    // At the program's end: stops the search and waits until its thread has ended, also while the search
+    // is still making its ports, so that no thread uses MIDI while the process ends.
+    void endDeviceSearch();
 
     // --- device jobs; each returns its result text once its worker has ended
     Q_INVOKABLE QString writeEffects();

@@ -232,6 +232,9 @@ signals:
     void newVersionChanged();
     void newAppVersionBuildChanged();
     void releaseNotesChanged();
+    // The program quits on a signal from outside, with nobody to answer a question: the user interface
+    // saves the edited effect lists now, as far as the setting allows without asking.
+    void quittingWithoutQuestions();
 
 private:
     explicit AppGlobalVariables(QObject *parent = nullptr);

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/QuitOnSignal.h"
 #include "app/QuitRequestGuard.h"
 
 #include "app/AppGlobalVariables.h"
@@ -170,6 +171,13 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
         registerObjectSingleton("EffectManager", EffectManager::instance(), report);
         registerObjectSingleton("DrumManager", DrumManager::instance(), report);
         registerObjectSingleton("ThreadManager", ThreadManager::instance(), report);
+    }
+
+    // Before the device search makes its MIDI client: from here on a signal from the terminal or the system
+    // ends the program through its own quit, which releases that client.
+    new QuitOnSignal(fatal ? nullptr : ThreadManager::instance(), &app);
+
+    if (!fatal) {
         ThreadManager::instance()->startDeviceSearch();
         report.deviceSearchStarted = true;
         QObject::connect(&app, &QCoreApplication::aboutToQuit, ThreadManager::instance(),
@@ -198,5 +206,8 @@ Startup::Report Startup::prepare(QGuiApplication &app, QQmlApplicationEngine &en
 
 void Startup::finish()
 {
+    // The fatal start made no job runner and no search.
+    if (!AppGlobalVariables::instance()->isFatalError())
+        ThreadManager::instance()->endDeviceSearch();
     AppGlobalVariables::instance()->syncSettings();
 }

@@ -47,8 +47,10 @@ public:
     // Registers the eleven QML singletons of qml/Common under URIs equal to their names.
     static void registerQmlSingletons();
 
-    // Names, fonts, registrations, the device search, the quit hooks and the root QML file.
+    // Names, fonts, registrations, the device search, the quit hooks, the quit on a signal from outside and
+    // the root QML file.
     static Report prepare(QGuiApplication &app, QQmlApplicationEngine &engine, const Options &options);
-    // After the event loop and the engine are gone: the settings written last reach the store.
+    // After the event loop and the engine are gone: the device search's thread ends (the process must not
+    // end while it makes or uses MIDI ports) and the settings written last reach the store.
     static void finish();
 };

@@ -28,6 +28,9 @@ ThreadManager::ThreadManager(QObject *parent) : QObject(parent), m_deviceManager
     });
     connect(app, &AppGlobalVariables::currentDeviceIndexChanged, this, forget);
     connect(app, &AppGlobalVariables::isNormalModeChanged, this, forget);
+    // Queued: a job's end is taken up once its caller has had the result.
+    connect(this, &ThreadManager::isJobRunningChanged, this, &ThreadManager::continueEndingJobsForQuit,
+            Qt::QueuedConnection);
 }
 
 // The threads and workers outlive the job runner; nothing is released here.
@@ -55,6 +58,11 @@ QString ThreadManager::notAvailableText()
 
 QString ThreadManager::claimPedal(const QString &holder)
 {
+    if (m_endingForQuit) {
+        Logger::instance()->write(QStringLiteral("Refused ") + holder +
+                                  QStringLiteral(": the program is quitting"));
+        return busyText();
+    }
     if (!m_pedalHolder.isEmpty()) {
         Logger::instance()->write(QStringLiteral("Refused ") + holder +
                                   QStringLiteral(": the device is busy with ") + m_pedalHolder);
@@ -81,6 +89,40 @@ int ThreadManager::watchdogInterval(int intervalMs) const
 void ThreadManager::setInstalledEffectsRead(bool read)
 {
     m_installedEffectsRead = read;
+}
+
+// --- quitting without the user ---------------------------------------------------------------------------
+
+void ThreadManager::endJobsForQuit()
+{
+    if (m_endingForQuit.exchange(true))
+        return;
+    Logger::instance()->write(
+        QStringLiteral("Ending device jobs for quit; the device is ") +
+        (m_pedalHolder.isEmpty() ? QStringLiteral("free") : QStringLiteral("busy with ") + m_pedalHolder));
+    // Only a read stops early: it stops between two pedal commands and puts back what it changed. A write or
+    // a flash cut short would leave the pedal worse than it found it.
+    if (m_reader)
+        m_reader->requestAbort();
+    QMetaObject::invokeMethod(this, &ThreadManager::continueEndingJobsForQuit, Qt::QueuedConnection);
+}
+
+void ThreadManager::continueEndingJobsForQuit()
+{
+    // The close below waits in a local event loop, where this runs again for the close's own answer.
+    if (!m_endingForQuit || m_closingConsoleForQuit)
+        return;
+    // An idle console is closed; one that answers a request is closed once it has answered.
+    if (m_experimental && m_consoleSent == m_consoleAnswered) {
+        m_closingConsoleForQuit = true;
+        closeMidiPortExperimental();
+        m_closingConsoleForQuit = false;
+    }
+    if (!m_pedalHolder.isEmpty())
+        return;
+    m_endingForQuit = false;
+    Logger::instance()->write(QStringLiteral("Device jobs ended for quit"));
+    emit jobsEndedForQuit();
 }
 
 // --- device search --------------------------------------------------------------------------------------
@@ -117,6 +159,15 @@ void ThreadManager::stopDeviceSearch()
     // may still be making its ports while the MIDI server is slow. Its timer stops there in turn.
     m_deviceSearch->halt();
     emit stopDeviceSearchThreadSignal();
+}
+
+void ThreadManager::endDeviceSearch()
+{
+    stopDeviceSearch();
+    if (!m_deviceSearchThread)
+        return;
+    m_deviceSearchThread->quit();
+    m_deviceSearchThread->wait();
 }
 
 // --- reading the installed effects ----------------------------------------------------------------------

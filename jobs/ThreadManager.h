@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 class DeviceSearch;
@@ -45,6 +46,9 @@ public:
     // Returns once no poll of the search runs (a poll under way is waited for, the search's making of its
     // ports is not); does nothing when it is not running. The search's thread stays for the next start.
     Q_INVOKABLE void stopDeviceSearch();
+    // At the program's end: stops the search and waits until its thread has ended, also while the search
+    // is still making its ports, so that no thread uses MIDI while the process ends.
+    void endDeviceSearch();
 
     // --- device jobs; each returns its result text once its worker has ended
     Q_INVOKABLE QString writeEffects();
@@ -82,6 +86,15 @@ public:
     Q_INVOKABLE QString deleteFileExperimental(QString fileName);
 
     bool isJobRunning() const { return !m_pedalHolder.isEmpty(); }
+
+    // --- quitting without the user (a signal from the terminal or the system)
+    // Frees the pedal for a quit that asks nobody: a read under way is asked to stop (it puts the pedal
+    // back as it found it), a write, a flash or a console request runs to its end, and then the console
+    // is closed. jobsEndedForQuit follows, from the event loop, once nothing holds the pedal; until then
+    // every new job and the console's open are refused. The caller quits from its handler of that signal.
+    void endJobsForQuit();
+    // Thread-safe.
+    bool isEndingJobsForQuit() const { return m_endingForQuit.load(); }
 
     // Whether the installed marks of the effect list come from a reading of the connected pedal that
     // succeeded since it was connected: set by a successful reading, cleared by a failed one and by any
@@ -156,6 +169,7 @@ signals:
     void deleteFileExperimentalSignal(QString fileName);
 
     void isJobRunningChanged();
+    void jobsEndedForQuit();
 
 private:
     explicit ThreadManager(QObject *parent = nullptr);
@@ -168,6 +182,8 @@ private:
     void setInstalledEffectsRead(bool read);
     // The refusal text of an image check, empty when the image can be written.
     static QString imageRefusal(const QVariantMap &check);
+    // The next step of endJobsForQuit, each time a job or a console request has ended.
+    void continueEndingJobsForQuit();
     // writeEffects and clearAllEffectsGen2: one writer job, started by one of its two slots.
     QString runEffectsWriterJob(bool clearAll);
 
@@ -248,4 +264,6 @@ private:
     // Who holds the pedal now; empty when nobody does.
     QString m_pedalHolder;
     bool m_installedEffectsRead = false;
+    std::atomic<bool> m_endingForQuit{false};
+    bool m_closingConsoleForQuit = false;
 };

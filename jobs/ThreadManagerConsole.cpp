@@ -86,7 +86,12 @@ QString ThreadManager::openMidiPortExperimental()
         m_experimental = new Experimental(m_pedalAccess);
         m_consoleSent = 0;
         m_consoleAnswered = 0;
-        const auto count = [this] { ++m_consoleAnswered; };
+        const auto count = [this] {
+            ++m_consoleAnswered;
+            if (m_endingForQuit)
+                QMetaObject::invokeMethod(this, &ThreadManager::continueEndingJobsForQuit,
+                                          Qt::QueuedConnection);
+        };
         connect(m_experimental, &Experimental::openMidiPortCompleted, this, count);
         connect(m_experimental, &Experimental::closeMidiPortCompleted, this, count);
         connect(m_experimental, &Experimental::getFsPageSizeExperimentalCompletedSignal, this, count);

@@ -72,6 +72,15 @@ AppMainWindow {
         checkerSaveAtExit.checkSaveAndRun()
     }
 
+    // A signal from the terminal or the system quits the program once its device job has ended; nobody is
+    // there to answer a question.
+    Connections {
+        target: AppGlobalVariables
+        function onQuittingWithoutQuestions() {
+            checkerSaveAtExit.saveWithoutQuestions()
+        }
+    }
+
     // The update check at start-up and the side tool bar's update button.
     UpdateFlow { id: updateFlow }
 

@@ -58,17 +58,33 @@ Item {
         ask(generation)
     }
 
+    // Where an edited list is saved without a question: its own file when `ownFile` allows it and it has
+    // one, else autosave_gen<N>.kva in the program's documents folder.
+    function unaskedTarget(generation, ownFile) {
+        const file = ownFile ? listFile(generation) : ""
+        return file !== "" ? file : EffectManager.checkFolderExist("") + "/autosave_gen" + generation + ".kva"
+    }
+
     function autosave() {
         for (const generation of [1, 2]) {
-            if (!edited(generation))
-                continue
-            let file = listFile(generation)
-            if (file === "")
-                file = EffectManager.checkFolderExist("") + "/autosave_gen" + generation + ".kva"
-            if (!Save.saveFile(file, generation, showSaveError))
+            if (edited(generation) && !Save.saveFile(unaskedTarget(generation, true), generation, showSaveError))
                 return
         }
         finish()
+    }
+
+    // The program quits with nobody to answer (a signal from its terminal or the system): "Autosave" saves
+    // as at quitting, "Ask whether to save" keeps the edits only in the autosave files, never over a list's
+    // own file, and "Don't save" saves nothing. A save that fails is reported on the terminal.
+    function saveWithoutQuestions() {
+        const setting = AppSettings.saveEffectListFileAtExitProgram
+        if (setting === AppSettings.AtExitEffectListFile.Nothing)
+            return
+        for (const generation of [1, 2]) {
+            if (edited(generation))
+                Save.saveFile(unaskedTarget(generation, setting === AppSettings.AtExitEffectListFile.Autosave),
+                              generation, function(text) { console.warn(text) })
+        }
     }
 
     function ask(generation) {

@@ -51,6 +51,17 @@ public:
         return false;
     }
 
+    // The state the pedal was left in, as the emulator reports it when it quits ("program 0, editor mode
+    // off, PC mode off, open file none"); empty until it has quit.
+    QString stateAtQuit()
+    {
+        m_output += m_process.readAllStandardOutput();
+        const QByteArray key("state at quit: ");
+        const int at = m_output.lastIndexOf(key);
+        return at < 0 ? QString() : QString::fromUtf8(m_output.mid(at + key.size()).split('\n').value(0));
+    }
+
 private:
     QProcess m_process;
+    QByteArray m_output;
 };

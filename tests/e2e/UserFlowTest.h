@@ -112,25 +112,39 @@ protected:
     QTemporaryDir m_work;
 };
 
-// What main() does, with the bundles of the build's installation, then the flows of T, then the program's
-// end. `beforeStart` runs once the application object exists, before the program's start-up.
+// What main() does, with the bundles of the build's installation: start-up, then `run` in place of the
+// event loop (its result is the exit code), then the program's end. `beforeStart` runs once the application
+// object exists, before the program's start-up.
+template <class Application>
+int runProgram(int &argc, char *argv[], const std::function<int(QQmlApplicationEngine *)> &run,
+               const std::function<void()> &beforeStart = {})
+{
+    Startup::setApplicationAttributes();
+    int code = 0;
+    {
+        Application app(argc, argv);
+        if (beforeStart)
+            beforeStart();
+        auto *engine = new QQmlApplicationEngine();
+        Startup::Options options;
+        options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");
+        Startup::prepare(app, *engine, options);
+        code = run(engine);
+        delete engine;
+        Startup::finish();
+    }
+    return code;
+}
+
+// The program with the flows of T in place of its event loop.
 template <class T>
 int runUserFlows(int argc, char *argv[], const std::function<void()> &beforeStart = {})
 {
-    Startup::setApplicationAttributes();
-    QApplication app(argc, argv);
-    if (beforeStart)
-        beforeStart();
-    auto *engine = new QQmlApplicationEngine();
-    Startup::Options options;
-    options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");
-    Startup::prepare(app, *engine, options);
-    int code = 0;
-    {
-        T flows(engine);
-        code = QTest::qExec(&flows, argc, argv);
-    }
-    delete engine;
-    Startup::finish();
-    return code;
+    return runProgram<QApplication>(
+        argc, argv,
+        [&](QQmlApplicationEngine *engine) {
+            T flows(engine);
+            return QTest::qExec(&flows, argc, argv);
+        },
+        beforeStart);
 }

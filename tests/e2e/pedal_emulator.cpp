@@ -10,6 +10,8 @@
 // before it exits. The lines "mode normal" and "mode update" restart the pedal in that mode (its ports close
 // for 2.5 s and open again; it prints "restarted"), "mute" and "unmute" change its answers, and
 // "reply-fault KIND" its reply fault.
+// Once its ports are closed it prints the state the pedal was left in, as "state at quit: program 0,
+// editor mode off, PC mode off, open file none".
 // With --flash-from the flash starts with the bytes of FILE from address 0 (what the pedal held before:
 // boot code, firmware, file system), the rest erased. With --flash-dump it writes the pedal's whole flash to
 // FILE once its ports are closed. Each --file puts
@@ -386,6 +388,12 @@ int main(int argc, char **argv)
     out->closePort();
     in.reset();
     out.reset();
+    // Whether the pedal was left as it was found: a program that ends mid-exchange must have put it back.
+    std::printf("state at quit: program %d, editor mode %s, PC mode %s, open file %s\n",
+                pedal.patchStore().program(), pedal.patchStore().isEditorMode() ? "on" : "off",
+                pedal.isPcMode() ? "on" : "off",
+                pedal.fileSystem().openFile().isEmpty() ? "none" : qPrintable(pedal.fileSystem().openFile()));
+    std::fflush(stdout);
     if (!flashDump.isEmpty() && !pedal.flash().save(flashDump)) {
         std::fprintf(stderr, "cannot write the flash to %s\n", qPrintable(flashDump));
         status = 1;

@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace UserFlows;
 
@@ -51,6 +53,7 @@ const QString systemQuit = QStringLiteral("system-quit");
 //   setting:TEXT   picks TEXT in the settings frame's "Effect list changes:" box
 //   edit:G         picks generation G's model in the device box and ticks one more effect
 //   close          closes the window; quit: the quit command; system-quit: the same on a QApplication
+//   signal         SIGTERM to the program, as a terminal or the system sends it
 //   Save, DontSave, Cancel, Escape   answers the save question
 //   name:PATH      types PATH into the save-as dialog; cancelDialog: leaves the dialog with Escape
 //   running        waits a second and reports that the program still runs, with its lists
@@ -116,6 +119,11 @@ private:
             return edit(step.mid(5).toInt());
         if (step == QLatin1String("close") || step == quitCommand || step == systemQuit)
             return quit(step);
+        if (step == QLatin1String("signal")) {
+            report(QStringLiteral("act: signal"));
+            ::kill(::getpid(), SIGTERM);
+            return QString();
+        }
         if (step.startsWith(QLatin1String("name:")))
             return typeFileName(step.mid(5));
         if (step == QLatin1String("cancelDialog"))
@@ -343,23 +351,12 @@ private:
 // The program as main() runs it, with the bundles of the build's installation, and the user's script.
 template <class Application> int runQuitFlow(int &argc, char *argv[], const QStringList &script)
 {
-    Startup::setApplicationAttributes();
-    int code = 0;
-    {
-        Application app(argc, argv);
-        auto *engine = new QQmlApplicationEngine();
-        Startup::Options options;
-        options.bundleFolder = QStringLiteral(KELVARA_INSTALL_DIR "/Resources/data/");
-        Startup::prepare(app, *engine, options);
-        {
-            QuitFlow flow(engine, script);
-            QTimer::singleShot(0, &flow, &QuitFlow::run);
-            code = app.exec();
-        }
-        delete engine;
-        Startup::finish();
-        QuitFlow::report(QStringLiteral("ended %1").arg(code));
-    }
+    const int code = runProgram<Application>(argc, argv, [&](QQmlApplicationEngine *engine) {
+        QuitFlow flow(engine, script);
+        QTimer::singleShot(0, &flow, &QuitFlow::run);
+        return QCoreApplication::exec();
+    });
+    QuitFlow::report(QStringLiteral("ended %1").arg(code));
     return code;
 }
 
@@ -588,6 +585,17 @@ void TestE2eUserFlowsQuit::quitWithEditedLists_data()
                                   << systemQuit << QStringLiteral("DontSave") << QStringLiteral("DontSave"))
         << QStringList{question(ownFile1, 1), question(ownFile1, 1), question(ownFile2, 2)}
         << Outcome::NotSaved << Outcome::NotSaved;
+    // A signal from the terminal or the system: nobody is asked, and "Ask" keeps the edits in the autosave
+    // files only.
+    QTest::newRow("a signal, autosave")
+        << autosave << false << QList<int>{1} << (QStringList(editBoth) << QStringLiteral("signal"))
+        << QStringList() << Outcome::OwnFile << Outcome::Autosave;
+    QTest::newRow("a signal, ask: the autosave files, not the list's own file")
+        << ask << false << QList<int>{1} << (QStringList(editBoth) << QStringLiteral("signal"))
+        << QStringList() << Outcome::Autosave << Outcome::Autosave;
+    QTest::newRow("a signal, don't save")
+        << dontSave << false << QList<int>{1, 2} << (QStringList(editBoth) << QStringLiteral("signal"))
+        << QStringList() << Outcome::NotSaved << Outcome::NotSaved;
     QTest::newRow("don't save, picked in the settings frame")
         << dontSave << true << QList<int>{1, 2}
         << (QStringList{QStringLiteral("setting:") + dontSave} << editBoth << QStringLiteral("close"))
@@ -640,7 +648,10 @@ void TestE2eUserFlowsQuit::quitWithEditedLists()
     QVERIFY2(run.ended, qPrintable(output));
     QCOMPARE(reportValue(run.lines, QStringLiteral("error")), QString());
     QVERIFY2(run.exitCode == 0, qPrintable(output));
-    QVERIFY2(run.lines.contains(QStringLiteral("quit requested")), qPrintable(output));
+    // A signal quits from outside the window.
+    QVERIFY2(run.lines.contains(QStringLiteral("quit requested")) !=
+                 script.contains(QStringLiteral("signal")),
+             qPrintable(output));
     QVERIFY2(run.lines.contains(QStringLiteral("ended 0")), qPrintable(output));
     // The program ends promptly once the user's last answer lets it.
     qInfo("the program ended %lld ms after the user's last action", run.endingMs);

@@ -3,9 +3,11 @@
 // process of its own for every case, since start-up creates process-wide singletons.
 //
 //   startup_probe BUNDLE_FOLDER [--root URL] [--write-at-quit | --write-classes-at-quit] [--report-effects]
+//                 [--signal NUMBER]
 //
 // With --report-effects it also reports, per effect generation, the names of the effects that came from
-// the user's folders.
+// the user's folders. With --signal it does not quit by itself: it sends itself that signal, as a terminal
+// or the system would, once the root is shown.
 
 #include "app/AppGlobalVariables.h"
 #include "app/Startup.h"
@@ -21,7 +23,9 @@
 #include <QQmlComponent>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 // Settings written by both sides in the last turn of the event loop: they must still reach the store.
@@ -74,6 +78,8 @@ int main(int argc, char *argv[])
         options.mainUrl = options.fatalUrl = QUrl(args.at(rootAt + 1));
     const bool writeBoth = args.contains(QStringLiteral("--write-at-quit"));
     const bool writeClasses = args.contains(QStringLiteral("--write-classes-at-quit"));
+    const int signalAt = args.indexOf(QStringLiteral("--signal"));
+    const int signalNumber = signalAt > 0 ? args.value(signalAt + 1).toInt() : 0;
 
     auto *engine = new QQmlApplicationEngine();
     QJsonObject out;
@@ -85,7 +91,9 @@ int main(int argc, char *argv[])
         if (QObject *text = root->findChild<QObject *>(QStringLiteral("fatalErrorText")))
             out.insert(QStringLiteral("fatalErrorText"), text->property("text").toString());
         QTimer::singleShot(0, &app, [&] {
-            if (writeBoth || writeClasses)
+            if (signalNumber > 0)
+                ::kill(::getpid(), signalNumber);
+            else if (writeBoth || writeClasses)
                 writeSettingsAndQuit(*engine, writeBoth);
             else
                 QCoreApplication::quit();

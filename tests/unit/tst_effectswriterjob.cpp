@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 const QString ok = QStringLiteral("ok");
@@ -65,13 +66,16 @@ private slots:
     void timeout_data();
     void timeout();
     void clearAll();
+    void quitWaitsForTheWrite();
     void damagedPedal_data();
     void damagedPedal();
 
 private:
     // Runs the write with a watchdog of one second; the worker is held for longer than that at the first
-    // sleep after the top progress text that starts with `stallAt` (at once when it is empty).
-    QString writeHeldAt(const QString &stallAt);
+    // sleep after the top progress text that starts with `stallAt` (at once when it is empty). With
+    // `whileHeld`, that runs once the worker is held and the worker goes on at once, with the job's own
+    // watchdog.
+    QString writeHeldAt(const QString &stallAt, const std::function<void()> &whileHeld = {});
     // The last writeHeldAt held the worker past the watchdog's interval.
     bool m_held = false;
     ThreadManager *runner() const { return ThreadManager::instance(); }
@@ -229,10 +233,11 @@ void EffectsWriterJobTest::failedWriteNeedsANewReading()
     QVERIFY(pedalListNames().contains(name));
 }
 
-QString EffectsWriterJobTest::writeHeldAt(const QString &stallAt)
+QString EffectsWriterJobTest::writeHeldAt(const QString &stallAt, const std::function<void()> &whileHeld)
 {
     const int intervalMs = 1000;
-    runner()->setWatchdogIntervalOverride(intervalMs);
+    if (!whileHeld)
+        runner()->setWatchdogIntervalOverride(intervalMs);
     std::atomic<bool> armed{false};
     if (stallAt.isEmpty()) {
         armed = true;
@@ -251,9 +256,11 @@ QString EffectsWriterJobTest::writeHeldAt(const QString &stallAt)
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, [&] {
-        if (m_clock.isStalled() && m_clock.stalledForMs() > intervalMs + 500) {
+        if (m_clock.isStalled() && (whileHeld || m_clock.stalledForMs() > intervalMs + 500)) {
             m_held = true;
             poll.stop();
+            if (whileHeld)
+                whileHeld();
             m_clock.release();
         }
     });
@@ -320,6 +327,26 @@ void EffectsWriterJobTest::clearAll()
     QVERIFY(!runner()->installedEffectsReadFromConnectedPedal());
     QCOMPARE(runner()->readInstalledEffects(), ok);
     QCOMPARE(checkedRows(), QSet<int>());
+}
+
+// A quit without the user (a signal from the terminal) waits for a write under way, even one that has not
+// changed the pedal yet: it runs to its end and then the runner reports the jobs ended.
+void EffectsWriterJobTest::quitWaitsForTheWrite()
+{
+    QCOMPARE(runner()->readInstalledEffects(), ok);
+    for (const int row : {m_rows[0], m_rows[1], m_rows[2]})
+        check(row, false);
+    check(m_rows[3], true);
+    const QSet<int> composed = checkedRows();
+    QSignalSpy ended(runner(), &ThreadManager::jobsEndedForQuit);
+
+    QCOMPARE(writeHeldAt(QString(), [this] { runner()->endJobsForQuit(); }), ok);
+    QVERIFY(m_held);
+    QCOMPARE(ended.count(), 0);
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!m_pedal.isPcMode());
+    QCOMPARE(runner()->readInstalledEffects(), ok);
+    QCOMPARE(checkedRows(), composed);
 }
 
 void EffectsWriterJobTest::startWithAAndB()

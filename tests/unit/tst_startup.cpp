@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -50,6 +51,8 @@ private slots:
     void rootThatFailsExitsMinusOneAndWritesTheFooter();
     void fatalStartWithLogOnWritesHeaderAndFooterOnly();
     void settingsWrittenAtQuitReachTheStore();
+    void signalQuitsThroughTheQuitHooks_data();
+    void signalQuitsThroughTheQuitHooks();
     void firstLoadableFontBecomesTheApplicationFont();
     void userFoldersAreReadAtStart();
 
@@ -239,6 +242,46 @@ void TestStartup::settingsWrittenAtQuitReachTheStore()
     QCOMPARE(exitCode, 0);
     QSettings fatalStore(storePath(), QSettings::IniFormat);
     QCOMPARE(fatalStore.value(QStringLiteral("main/lastDeviceGen2")).toString(), QStringLiteral("G3n"));
+}
+
+void TestStartup::signalQuitsThroughTheQuitHooks_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("fatal");
+    // Ctrl+C in the terminal, the system's request to end, the terminal closed.
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM, fatal start") << int(SIGTERM) << true;
+}
+
+void TestStartup::signalQuitsThroughTheQuitHooks()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, fatal);
+    QSettings store(storePath(), QSettings::IniFormat);
+    store.setValue(QStringLiteral("main/enableDebugLog"), true);
+    store.sync();
+
+    const QString folder = makeInstallation([fatal](const QString &dir) {
+        if (fatal)
+            QFile::remove(dir + QStringLiteral("zir.dat"));
+    });
+    int exitCode = -2;
+    // The program returns from its event loop, as after its own quit, instead of dying of the signal.
+    const QJsonObject out =
+        runProbe({folder, QStringLiteral("--signal"), QString::number(signalNumber)}, &exitCode);
+    QCOMPARE(out.value(QStringLiteral("exitCode")).toInt(-1), 0);
+    QCOMPARE(exitCode, 0);
+
+    const QString log = readAll(logPath());
+    const int received = log.indexOf(QStringLiteral(" - Signal %1 received\n").arg(signalNumber));
+    const int footer = log.indexOf(QStringLiteral("\nprogram termination - "));
+    QVERIFY2(received > 0 && footer > received, qPrintable(log));
+    QVERIFY(log.endsWith(QLatin1Char('\n') + QString(53, QLatin1Char('='))));
+    // The device search, whose MIDI client lives for the whole run, stops before the footer is written.
+    const int stopped = log.lastIndexOf(QStringLiteral("DeviceSearch::stop()"));
+    QCOMPARE(stopped > received && stopped < footer, !fatal);
 }
 
 void TestStartup::firstLoadableFontBecomesTheApplicationFont()

@@ -8,6 +8,7 @@
 #include "support/StallingClock.h"
 
 #include "app/AppGlobalVariables.h"
+#include "app/QuitOnSignal.h"
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
 #include "device/Device.h"
@@ -17,6 +18,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QTemporaryDir>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -50,8 +54,33 @@ struct JobBench
         ThreadManager::instance()->setPedalAccess(PedalAccess());
         ThreadManager::instance()->setWatchdogIntervalOverride(0);
     }
+    // The reader is held at its first sleep after a report of `stage` past its start, or at once when
+    // `stage` is empty; `context` owns the connection.
+    void stallAfter(QObject *context, const QString &stage)
+    {
+        if (stage.isEmpty()) {
+            clock.stallNextSleep();
+            return;
+        }
+        const auto armed = std::make_shared<bool>(false);
+        QObject::connect(
+            ThreadManager::instance(), &ThreadManager::readProgressSignal, context,
+            [this, stage, armed](const QString &message, float value) {
+                if (!*armed && message == stage && value > 0.1f && value < 1.0f) {
+                    *armed = true;
+                    clock.stallNextSleep();
+                }
+            },
+            Qt::DirectConnection);
+    }
     // While the job runs: `during` once the worker is held by the clock, then the worker goes on.
     QString readWhileHeld(const std::function<void()> &during, int releaseAfterMs = 0)
+    {
+        return whileHeld([] { return ThreadManager::instance()->readInstalledEffects(); }, during,
+                         releaseAfterMs);
+    }
+    QString whileHeld(const std::function<QString()> &job, const std::function<void()> &during,
+                      int releaseAfterMs = 0)
     {
         QTimer poll;
         poll.setInterval(10);
@@ -64,7 +93,7 @@ struct JobBench
             clock.release();
         });
         poll.start();
-        return ThreadManager::instance()->readInstalledEffects();
+        return job();
     }
 };
 } // namespace
@@ -82,6 +111,11 @@ private slots:
     void timeout_data();
     void timeout();
     void installedMarksFlag();
+    void endJobsForQuit_data();
+    void endJobsForQuit();
+    void endJobsForQuitClosesTheConsole_data();
+    void endJobsForQuitClosesTheConsole();
+    void signalQuitsOnceTheReadHasStopped();
 
 private:
     std::unique_ptr<LogTail> m_log;
@@ -223,20 +257,7 @@ void TestThreadManager::timeout()
     ThreadManager *manager = ThreadManager::instance();
     const int intervalMs = 1000;
     manager->setWatchdogIntervalOverride(intervalMs);
-    bool armed = false;
-    if (stallAfter.isEmpty()) {
-        bench.clock.stallNextSleep();
-        armed = true;
-    }
-    connect(
-        manager, &ThreadManager::readProgressSignal, this,
-        [&](const QString &message, float value) {
-            if (!armed && message == stallAfter && value > 0.1f && value < 1.0f) {
-                armed = true;
-                bench.clock.stallNextSleep();
-            }
-        },
-        Qt::DirectConnection);
+    bench.stallAfter(this, stallAfter);
     QSignalSpy reports(manager, &ThreadManager::readProgressSignal);
 
     // Held well past the watchdog's interval, then let go.
@@ -277,6 +298,150 @@ void TestThreadManager::installedMarksFlag()
     bench.pedal->fileSystem().silence(PedalFileSystem::Command::Usage);
     QVERIFY(manager->readInstalledEffects() != QLatin1String("ok"));
     QVERIFY(!manager->installedEffectsReadFromConnectedPedal());
+}
+
+void TestThreadManager::endJobsForQuit_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QString>("stallAfter");
+
+    QTest::newRow("no job") << int(DeviceManager::G1_Four) << false << QString();
+    // Asked before it has changed anything on the pedal.
+    QTest::newRow("reading, before the pedal is asked") << int(DeviceManager::G1_Four) << true << QString();
+    // The header under way is read to its end and closed; PC mode is left.
+    QTest::newRow("second generation, while reading a header")
+        << int(DeviceManager::G1_Four) << true << QStringLiteral("Reading installed effect headers");
+    // The user's patch and program come back, editor mode is left.
+    QTest::newRow("first generation, between test patches")
+        << int(DeviceManager::G1on) << true << QStringLiteral("Import installed effects");
+}
+
+void TestThreadManager::endJobsForQuit()
+{
+    QFETCH(int, model);
+    QFETCH(bool, reading);
+    QFETCH(QString, stallAfter);
+    JobBench bench{DeviceManager::DeviceNumber(model)};
+    bench.pedal->patchStore().programChange(9);
+    const auto factoryPatch = bench.pedal->patchStore().patch(Midi::testProgram);
+    ThreadManager *manager = ThreadManager::instance();
+    const QString busy = QStringLiteral("Device is busy");
+    QSignalSpy ended(manager, &ThreadManager::jobsEndedForQuit);
+    QSignalSpy reports(manager, &ThreadManager::readProgressSignal);
+
+    if (reading) {
+        bench.stallAfter(this, stallAfter);
+        const QString result = bench.readWhileHeld([&] {
+            manager->endJobsForQuit();
+            QCOMPARE(manager->writeEffects(), busy);
+        });
+        disconnect(manager, &ThreadManager::readProgressSignal, this, nullptr);
+        // Stopped: the reading never came to its end.
+        QVERIFY(result != QLatin1String("ok"));
+        QVERIFY(reports.isEmpty() || reports.last().at(1).toFloat() < 1.0f);
+        QVERIFY(!manager->isJobRunning());
+        // Until the end is reported, no job starts.
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(manager->readInstalledEffects(), busy);
+        QVERIFY(m_log->take().contains(
+            QStringLiteral("Refused reading installed effects: the program is quitting")));
+    } else {
+        manager->endJobsForQuit();
+        // Reported from the event loop, not from within the call.
+        QCOMPARE(ended.count(), 0);
+    }
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!manager->isEndingJobsForQuit());
+
+    // The pedal as the reading found it, and its ports closed.
+    QCOMPARE(bench.system.openPortCount(), 0);
+    QVERIFY(!bench.pedal->isPcMode());
+    QCOMPARE(bench.pedal->fileSystem().openFile(), QString());
+    QCOMPARE(bench.pedal->patchStore().program(), 9);
+    QVERIFY(!bench.pedal->patchStore().isEditorMode());
+    QCOMPARE(bench.pedal->patchStore().patch(Midi::testProgram), factoryPatch);
+    QCOMPARE(ended.count(), 1);
+}
+
+void TestThreadManager::endJobsForQuitClosesTheConsole_data()
+{
+    QTest::addColumn<bool>("downloading");
+    QTest::newRow("idle") << false;
+    // A request under way is answered first.
+    QTest::newRow("while downloading") << true;
+}
+
+void TestThreadManager::endJobsForQuitClosesTheConsole()
+{
+    QFETCH(bool, downloading);
+    JobBench bench(DeviceManager::G1_Four);
+    const QByteArray list = bench.pedal->fileSystem().data(QStringLiteral("FLST_SEQ.ZT2"));
+    QVERIFY(!list.isEmpty());
+    ThreadManager *manager = ThreadManager::instance();
+    QSignalSpy ended(manager, &ThreadManager::jobsEndedForQuit);
+    QCOMPARE(manager->openMidiPortExperimental(), QStringLiteral("ok"));
+    QVERIFY(manager->isJobRunning());
+
+    if (downloading) {
+        QTemporaryDir folder;
+        bench.clock.stallNextSleep();
+        const QString result = bench.whileHeld(
+            [&] {
+                return manager->downloadFileExperimental(QStringLiteral("FLST_SEQ.ZT2"),
+                                                         QUrl::fromLocalFile(folder.path()).toString());
+            },
+            [&] {
+                manager->endJobsForQuit();
+                QVERIFY(manager->isJobRunning());
+            });
+        QCOMPARE(result, QStringLiteral("ok"));
+        QFile downloaded(folder.filePath(QStringLiteral("FLST_SEQ.ZT2")));
+        QVERIFY(downloaded.open(QIODevice::ReadOnly));
+        QCOMPARE(downloaded.readAll(), list);
+    } else {
+        manager->endJobsForQuit();
+    }
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!manager->isJobRunning());
+    QCOMPARE(bench.system.openPortCount(), 0);
+    QVERIFY(!bench.pedal->isPcMode());
+    QCOMPARE(bench.pedal->fileSystem().openFile(), QString());
+}
+
+void TestThreadManager::signalQuitsOnceTheReadHasStopped()
+{
+    JobBench bench{DeviceManager::G1on};
+    bench.pedal->patchStore().programChange(9);
+    ThreadManager *manager = ThreadManager::instance();
+    AppGlobalVariables *app = AppGlobalVariables::instance();
+    QStringList steps;
+    connect(app, &AppGlobalVariables::quittingWithoutQuestions, this,
+            [&] { steps << QStringLiteral("save"); });
+    connect(manager, &ThreadManager::jobsEndedForQuit, this, [&] { steps << QStringLiteral("jobs ended"); });
+    QuitOnSignal quitOnSignal(manager);
+    quitOnSignal.setQuit([&] { steps << QStringLiteral("quit"); });
+
+    bench.stallAfter(this, QStringLiteral("Import installed effects"));
+    const QString result = bench.readWhileHeld([&] {
+        // Ctrl+C, and once more while the program waits for the reading: it still waits.
+        std::raise(SIGINT);
+        QTRY_VERIFY(manager->isEndingJobsForQuit());
+        std::raise(SIGINT);
+        const QString received = QStringLiteral("Signal %1 received").arg(SIGINT);
+        QStringList lines;
+        QTRY_COMPARE((lines << m_log->take()).count(received), 2);
+        QCOMPARE(steps, QStringList());
+    });
+    disconnect(manager, &ThreadManager::readProgressSignal, this, nullptr);
+    QVERIFY(result != QLatin1String("ok"));
+    // The lists are saved and the program quits once the reading has put the pedal back.
+    QCOMPARE(steps, QStringList());
+    QTRY_COMPARE(steps, (QStringList{"jobs ended", "save", "quit"}));
+    QCOMPARE(bench.pedal->patchStore().program(), 9);
+    QVERIFY(!bench.pedal->patchStore().isEditorMode());
+    disconnect(app, &AppGlobalVariables::quittingWithoutQuestions, this, nullptr);
+    disconnect(manager, &ThreadManager::jobsEndedForQuit, this, nullptr);
 }
 
 QTEST_MAIN(TestThreadManager)

@@ -150,6 +150,44 @@ Item {
             compare(root.runs, 0)
         }
 
+        // A quit with nobody to answer: no question, no action of the check's own; the setting decides
+        // which lists are written and where, and a list's own file is written only by "Autosave".
+        function test_saveWithoutQuestions_data() {
+            const A = AppSettings.AtExitEffectListFile
+            const f1 = "file:///tmp/one.kva"
+            return [
+                { tag: "autosave", setting: A.Autosave, edited: [true, true], files: [f1, ""],
+                  saved: ["save 1 " + f1, "save 2 DOCS/autosave_gen2.kva"] },
+                { tag: "autosave, the first save fails, the second is still made", setting: A.Autosave,
+                  edited: [true, true], files: [f1, ""], failing: f1,
+                  saved: ["save 1 " + f1, "save 2 DOCS/autosave_gen2.kva"] },
+                { tag: "ask: the autosave files only", setting: A.AskSave, edited: [true, true], files: [f1, ""],
+                  saved: ["save 1 DOCS/autosave_gen1.kva", "save 2 DOCS/autosave_gen2.kva"] },
+                { tag: "ask, only generation 1 edited", setting: A.AskSave, edited: [true, false], files: [f1, ""],
+                  saved: ["save 1 DOCS/autosave_gen1.kva"] },
+                { tag: "don't save", setting: A.Nothing, edited: [true, true], files: [f1, ""], saved: [] }
+            ]
+        }
+
+        function test_saveWithoutQuestions(data) {
+            AppSettings.saveEffectListFileAtExitProgram = data.setting
+            AppGlobalVariables.effectListEditedGen1 = data.edited[0]
+            AppGlobalVariables.effectListEditedGen2 = data.edited[1]
+            AppGlobalVariables.effectListFileGen1 = data.files[0]
+            AppGlobalVariables.effectListFileGen2 = data.files[1]
+            if (data.failing) {
+                EffectManager.setListFileResult("save", data.failing, "Cannot write the file")
+                // Told on the terminal that sent the signal.
+                ignoreWarning("Cannot write the file")
+            }
+            checker.exitingProgram = true
+            checker.saveWithoutQuestions()
+            compare(EffectManager.listFileCalls, data.saved.map(function(line) { return line.replace("DOCS", documents) }))
+            compare(AppDialog.visible, false, "nothing asked")
+            compare(checker.busy, false)
+            compare(root.runs, 0)
+        }
+
         // One generation is asked about whatever the setting, and its mark is left to the action.
         function test_oneGeneration() {
             AppSettings.saveEffectListFileAtExitProgram = AppSettings.AtExitEffectListFile.Nothing

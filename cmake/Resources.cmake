@@ -22,6 +22,32 @@ function(_kelvara_write_qrc out base prefix)
     configure_file(${out}.tmp ${out} COPYONLY)
 endfunction()
 
+# A file that a configure step writes whatever its content: set aside before the step, and put back after
+# it (with its old time, as a rename keeps it) when the step wrote the same again, so nothing that depends
+# on it is built again.
+function(_kelvara_set_aside file)
+    if(EXISTS ${file})
+        file(RENAME ${file} ${file}.previous)
+    endif()
+endfunction()
+
+function(_kelvara_restore_if_unchanged file)
+    if(NOT EXISTS ${file}.previous)
+        return()
+    endif()
+    set(old_hash "")
+    set(new_hash "-")
+    if(EXISTS ${file})
+        file(SHA256 ${file} new_hash)
+        file(SHA256 ${file}.previous old_hash)
+    endif()
+    if(new_hash STREQUAL old_hash)
+        file(RENAME ${file}.previous ${file})
+    else()
+        file(REMOVE ${file}.previous)
+    endif()
+endfunction()
+
 # The sample effect catalogues are not committed (the generation-2 one is megabytes of JSON): they are
 # written at configure time into ${gen}/resources/<tree>/ by the code that also writes every file they
 # name into the bundles (sampledata/effect_catalogues.py), and configuring runs again when it changes.
@@ -50,7 +76,11 @@ function(kelvara_add_resources target)
     _kelvara_write_qrc(${gen}/qml.qrc ${CMAKE_SOURCE_DIR}/qml qml ${qml_files})
     # The QML is compiled ahead of time (Qt Quick Compiler), so the first start does not compile it.
     find_package(Qt5QuickCompiler REQUIRED)
+    # It writes the QML-less copy of qml.qrc on every configure; the copy keeps its time when its content
+    # is the same, or the resources and the 70-odd programs that link them would all be built again.
+    _kelvara_set_aside(${CMAKE_CURRENT_BINARY_DIR}/qml_qmlcache.qrc)
     qtquick_compiler_add_resources(qml_sources ${gen}/qml.qrc)
+    _kelvara_restore_if_unchanged(${CMAKE_CURRENT_BINARY_DIR}/qml_qmlcache.qrc)
 
     foreach(tree devices drums effects_zdl effects_zd2 icons qt)
         file(GLOB_RECURSE tree_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/${tree}/*)

@@ -9,16 +9,7 @@
 // open and runs until stdin closes, "quit" is read, or SIGTERM/SIGINT arrives; then it closes its ports
 // before it exits. The lines "mode normal" and "mode update" restart the pedal in that mode (its ports close
 // for 2.5 s and open again; it prints "restarted"), "mute" and "unmute" change its answers, and
-// "reply-fault KIND" its reply fault. Each other line it reads is answered with "done LINE" once it has
-// taken effect, or with "refused LINE".
-// Fault points that no timing moves, set before the transfer they stop starts; the pedal then answers
-// nothing more until "unmute":
-//   mute-at COMMAND N     the N-th file command of that kind from now on ("write-start", "open-write",
-//                         "write-data", "close", ... as PedalFileSystem names them) is lost
-//   mute-after NAME BYTES the next write of NAME stops once BYTES of its bytes have arrived: the block that
-//                         completed them is not acknowledged and the file stays open
-//   mute-flash-after N    in update mode, the flash commands (erase, block write) after the next N are lost
-//   cut-write NAME BYTES  as --cut-write
+// "reply-fault KIND" its reply fault.
 // With --flash-from the flash starts with the bytes of FILE from address 0 (what the pedal held before:
 // boot code, firmware, file system), the rest erased. With --flash-dump it writes the pedal's whole flash to
 // FILE once its ports are closed. Each --file puts
@@ -42,6 +33,16 @@
 // --cut-write NAME:BYTES pulls the cable during the first write of NAME once BYTES of its bytes have
 // arrived: the file keeps what arrived, and the pedal leaves as when it is unplugged (--files-dump shows
 // what it kept).
+//
+// Fault points that no timing moves, given on stdin before the transfer they stop begins; the pedal then
+// answers nothing more until "unmute":
+//   mute-at COMMAND N     the N-th file command of that kind from now on ("write-start", "open-write",
+//                         "write-data", "close", ... as PedalFileSystem names them) is lost
+//   mute-after NAME BYTES the next write of NAME stops once BYTES of its bytes have arrived: the block that
+//                         completed them is not acknowledged and the file stays open
+//   mute-flash-after N    in update mode, the flash commands (erase, block write) after the next N are lost
+//   cut-write NAME BYTES  as --cut-write
+// Each stdin line but "quit" is answered with "done LINE" once it has taken effect, or "refused LINE".
 
 #include "support/EffectCatalogue.h"
 #include "support/FsImageChecker.h"

@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <algorithm>
 
 // One emulated pedal: a pedal-emulator process with its two MIDI ports.
 class PedalEmulatorProcess
@@ -17,6 +20,7 @@ public:
         if (updateMode)
             arguments << QStringLiteral("--update");
         arguments << options;
+        m_output.clear();
         m_process.start(QStringLiteral(KELVARA_PEDAL_EMULATOR), arguments);
         if (!m_process.waitForStarted(30000))
             return m_process.errorString();
@@ -30,11 +34,28 @@ public:
         return QString();
     }
 
-    // One line of the emulator's stdin commands ("mode update", "mute", "reply-fault late").
+    // One line of the emulator's stdin commands ("unmute", "mute-at write-start 2", "reply-fault late"),
+    // once the emulator has taken it: false when it refused the line or has ended. The caller's events
+    // go on meanwhile, so a window follows what the pedal does.
     bool command(const QByteArray &line)
     {
-        return m_process.state() == QProcess::Running && m_process.write(line + '\n') == line.size() + 1
-               && m_process.waitForBytesWritten(30000);
+        if (m_process.state() != QProcess::Running || m_process.write(line + '\n') != line.size() + 1)
+            return false;
+        const QByteArray done = "done " + line + '\n';
+        const QByteArray refused = "refused " + line + '\n';
+        int at = -1;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                m_output += m_process.readAllStandardOutput();
+                at = std::max(m_output.indexOf(done), m_output.indexOf(refused));
+                return at >= 0 || m_process.state() != QProcess::Running;
+            },
+            60000);
+        if (!answered || at < 0)
+            return false;
+        const bool taken = m_output.mid(at).startsWith(done);
+        m_output.remove(0, m_output.indexOf('\n', at) + 1);
+        return taken;
     }
 
     // Unplugs the pedal: the emulator closes its ports and exits.
@@ -63,5 +84,6 @@ public:
 
 private:
     QProcess m_process;
+    // What the emulator printed after "ready": the answers to commands and the state at quit.
     QByteArray m_output;
 };

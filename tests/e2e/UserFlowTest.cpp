@@ -2,6 +2,7 @@
 
 #include "catalogue/Effect.h"
 #include "catalogue/EffectFile.h"
+#include "jobs/ThreadManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QWheelEvent>
+
+#include <atomic>
+#include <memory>
 
 using namespace UserFlows;
 
@@ -59,6 +63,12 @@ PedalFiles pedalFiles(const QString &folder)
     return files;
 }
 } // namespace UserFlows
+
+UserFlowTest::UserFlowTest(QQmlApplicationEngine *engine) : m_engine(engine)
+{
+    // Emitted in the window's thread as a reading's worker is started.
+    connect(ThreadManager::instance(), &ThreadManager::readEffectsSignal, this, [this] { ++m_readings; });
+}
 
 QString UserFlowTest::showWindow()
 {
@@ -138,7 +148,61 @@ void UserFlowTest::scrollEffects(int notches)
         clock.start();
     wheel.setTimestamp(ulong(clock.elapsed() + 100000));
     QCoreApplication::sendEvent(m_window, &wheel);
-    QTest::qWait(300);
+    waitForViewAtRest();
+}
+
+bool UserFlowTest::nextFrame()
+{
+    // Drawn by the render loop, in its own thread where it has one; the count outlives a late call.
+    const auto frames = std::make_shared<std::atomic<int>>(0);
+    const QMetaObject::Connection drawn = connect(
+        m_window, &QQuickWindow::frameSwapped, this, [frames] { ++*frames; }, Qt::DirectConnection);
+    m_window->update();
+    const bool shown = waitFor([&frames] { return *frames > 0; });
+    disconnect(drawn);
+    return shown;
+}
+
+bool UserFlowTest::settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return nextFrame();
+}
+
+bool UserFlowTest::waitForViewAtRest()
+{
+    QQuickItem *view = item(QStringLiteral("viewLoader"));
+    if (!view)
+        return false;
+    const auto still = [&] {
+        const QRectF area = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+        bool building = false;
+        bool moving = false;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
+            for (QQuickItem *child : parent->childItems()) {
+                if (child->inherits("QQuickFlickable") && child->property("moving").toBool())
+                    moving = true;
+                // A Loader's status: 2 is Loader.Loading.
+                if (child->inherits("QQuickLoader") && child->property("status").toInt() == 2 &&
+                    area.intersects(child->mapRectToScene(QRectF(0, 0, child->width(), child->height()))))
+                    building = true;
+                walk(child);
+            }
+        };
+        walk(view);
+        return !moving && !building;
+    };
+    QStringList shown;
+    int unchanged = 0;
+    return waitFor([&] {
+        QStringList now;
+        for (QQuickItem *seenCard : cardsSeen())
+            now.append(cardEffect(seenCard, "name"));
+        unchanged = still() && now == shown ? unchanged + 1 : 0;
+        shown = now;
+        return unchanged >= 2 || !nextFrame();
+    }, 60000) && unchanged >= 2;
 }
 
 bool UserFlowTest::popupsSettled() const
@@ -173,8 +237,7 @@ void UserFlowTest::clickAtRest(QQuickItem *target)
     // Layouts place what has just been shown on the next frame: click where it has come to rest.
     QPointF before;
     QPointF now = target->mapToScene(QPointF(0, 0));
-    for (int frame = 0; frame < 20 && (frame == 0 || now != before); ++frame) {
-        QTest::qWait(50);
+    for (int frame = 0; frame < 20 && (frame == 0 || now != before) && nextFrame(); ++frame) {
         before = now;
         now = target->mapToScene(QPointF(0, 0));
     }
@@ -229,8 +292,7 @@ bool UserFlowTest::toggleCards(int tick, int untick, QStringList &ticked, QStrin
                 !(checked || seenCard->property("available").toBool()))
                 continue;
             click(seenCard->findChild<QQuickItem *>(QStringLiteral("cardArea")));
-            if (!waitFor([&] { return card(name) && card(name)->property("isChecked").toBool() != checked; },
-                         3000))
+            if (!waitFor([&] { return card(name) && card(name)->property("isChecked").toBool() != checked; }))
                 return false;
             toggled.append(name);
         }
@@ -245,6 +307,20 @@ QString UserFlowTest::dialogMessage() const
 {
     QQuickItem *message = item(QStringLiteral("dialogMessage"));
     return seen(message) ? message->property("text").toString() : QString();
+}
+
+bool UserFlowTest::saveQuestionOpen() const
+{
+    // Seen or not yet: a dialog just opened may still be transparent.
+    QQuickItem *message = item(QStringLiteral("dialogMessage"));
+    return message && message->isVisible() && message->property("text").toString().startsWith(QLatin1String("Save"));
+}
+
+bool UserFlowTest::declineSaveBeforeReading(int readingsBefore)
+{
+    if (!waitFor([&] { return m_readings > readingsBefore || saveQuestionOpen(); }, 60000))
+        return false;
+    return !saveQuestionOpen() || answerDialog(QStringLiteral("DontSave"));
 }
 
 bool UserFlowTest::answerDialog(const QString &button)
@@ -309,12 +385,10 @@ QString UserFlowTest::startPedal(PedalEmulatorProcess &pedal, const QString &mod
 
 bool UserFlowTest::importFromPedal()
 {
-    if (!clickSeen(QStringLiteral("importButton")))
-        return false;
+    const int readings = m_readings;
     // An edited list is offered for saving first.
-    if (waitFor([this] { return !dialogMessage().isEmpty(); }, 1000)
-        && dialogMessage().startsWith(QLatin1String("Save")))
-        answerDialog(QStringLiteral("DontSave"));
+    if (!clickSeen(QStringLiteral("importButton")) || !declineSaveBeforeReading(readings))
+        return false;
     if (fileDialog())
         qWarning("a file dialog is open: %s", qPrintable(fileDialog()->windowTitle()));
     return waitForJobsToEnd() && !fileDialog();
@@ -323,12 +397,12 @@ bool UserFlowTest::importFromPedal()
 QString UserFlowTest::plugAndImport(PedalEmulatorProcess &pedal, const QStringList &options,
                                    const QString &modelName, int installed)
 {
+    const int readings = m_readings;
     const QString error = startPedal(pedal, modelName, options);
     if (!error.isEmpty())
         return error;
-    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000)
-        && !answerDialog(QStringLiteral("DontSave")))
-        return QStringLiteral("the save question could not be answered");
+    if (!declineSaveBeforeReading(readings))
+        return QStringLiteral("the import did not begin, or its save question could not be answered");
     // A first-generation import asks the pedal about a handful of effects at a time: it takes longer.
     if (!waitFor([installed] { return model()->checkedEffectsCount() == installed; }, 60000) ||
         !waitForJobsToEnd(60000))
@@ -348,10 +422,8 @@ bool UserFlowTest::writeToPedal()
 QString UserFlowTest::modeDialogOnImport()
 {
     const QString heading = QStringLiteral("deviceModeHeading");
-    if (!clickSeen(QStringLiteral("importButton")))
-        return QString();
-    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 1000) &&
-        !answerDialog(QStringLiteral("DontSave")))
+    const int readings = m_readings;
+    if (!clickSeen(QStringLiteral("importButton")) || !declineSaveBeforeReading(readings))
         return QString();
     if (!waitFor([&] { return seen(item(heading)); }))
         return QString();
@@ -376,8 +448,9 @@ QString UserFlowTest::shownFolder()
     QFileDialog *dialog = nullptr;
     if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }))
         return QString();
-    // The dialog's folder as it is shown, once the dialog has settled.
-    QTest::qWait(200);
+    // The dialog's folder as it is shown, once the dialog is on the screen.
+    if (!QTest::qWaitForWindowExposed(dialog->windowHandle()))
+        return QString();
     return QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
 }
 
@@ -392,12 +465,14 @@ bool UserFlowTest::enterFileName(const QString &path)
     edit->clear();
     QTest::keyClicks(edit, path);
     // The name's completion list can open while the name is typed and take the first Return, as it
-    // does for a user, who presses Return again.
+    // does for a user, who presses Return again. The dialog takes the name as the key is handled.
     bool closed = false;
     for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
         QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
         QTest::keyClick(target, Qt::Key_Return);
-        closed = waitFor([&] { return fileDialog() == nullptr; }, 3000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        closed = fileDialog() == nullptr;
     }
     if (!closed) {
         qWarning("the file dialog stayed open with the name \"%s\"", qPrintable(edit->text()));

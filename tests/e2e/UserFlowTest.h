@@ -49,7 +49,7 @@ class UserFlowTest : public QObject
     Q_OBJECT
 
 public:
-    explicit UserFlowTest(QQmlApplicationEngine *engine) : m_engine(engine) {}
+    explicit UserFlowTest(QQmlApplicationEngine *engine);
 
 protected:
     // Finds the main window once it is shown and gives it the size the flows expect; the error text, or
@@ -65,10 +65,19 @@ protected:
     QQuickItem *item(const QString &name) const; // the one seen, else the first
     QString text(const QString &name) const;
     void click(QQuickItem *item);
-    // Clicks the item once it has stopped moving.
+    // Clicks the item once it has stopped moving from one frame to the next.
     void clickAtRest(QQuickItem *item);
-    // Turns the mouse wheel over the effects view by that many notches (positive: down).
+    // Turns the mouse wheel over the effects view by that many notches (positive: down), and waits until
+    // the view is at rest.
     void scrollEffects(int notches);
+    // Waits until the window has drawn a frame after the call.
+    bool nextFrame();
+    // Lets what the last action queued run (Qt.callLater and other posted events), then waits for a
+    // frame: a job an action starts that way has run by then.
+    bool settle();
+    // The effects view does not move, no card or section in sight is still being built, and the cards in
+    // sight stay the same for two frames.
+    bool waitForViewAtRest();
     bool clickSeen(const QString &name);
     bool popupsSettled() const;
     // The effect cards seen in the effects view, by effect name.
@@ -80,7 +89,13 @@ protected:
     bool toggleCards(int tick, int untick, QStringList &ticked, QStringList &unticked);
     // The message or question dialog: its text while it is open, else empty.
     QString dialogMessage() const;
+    // Whether the dialog asks to save the edited list: open, or opening and not drawn yet.
+    bool saveQuestionOpen() const;
     bool answerDialog(const QString &button);
+    // After an action that reads the installed effects, with the save question an edited list brings
+    // first: waits until that question is open or the reading has begun since `readingsBefore` were
+    // counted, and answers "Don't save"; false when neither came.
+    bool declineSaveBeforeReading(int readingsBefore);
     bool waitForJobsToEnd(int ms = 15000);
     // Types a path into the file dialog the user sees and accepts it; the window then has the input back.
     bool enterFileName(const QString &path);
@@ -110,6 +125,8 @@ protected:
     QQmlApplicationEngine *m_engine;
     QQuickWindow *m_window = nullptr;
     QTemporaryDir m_work;
+    // The readings of the installed effects begun since the start.
+    int m_readings = 0;
 };
 
 // What main() does, with the bundles of the build's installation: start-up, then `run` in place of the

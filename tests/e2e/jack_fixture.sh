@@ -13,9 +13,10 @@ stopped() {
     ! kill -0 "$1" 2>/dev/null || [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]
 }
 
+# Polls for a minute: on a busy machine the server can take many seconds to come up or to end.
 wait_until() {
     i=0
-    while [ $i -lt 100 ]; do
+    while [ $i -lt 600 ]; do
         if eval "$1"; then return 0; fi
         sleep 0.1
         i=$((i + 1))

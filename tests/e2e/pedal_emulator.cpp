@@ -33,7 +33,18 @@
 // version than the catalogue's, in its list record and its file's header, so the program offers an update
 // for it.
 // --cut-write NAME:BYTES pulls the cable during the first write of NAME once BYTES of its bytes have
-// arrived: the file keeps what arrived and the pedal answers nothing more (--files-dump shows what it kept).
+// arrived: the file keeps what arrived, and the pedal leaves as when it is unplugged (--files-dump shows
+// what it kept).
+//
+// Fault points that no timing moves, given on stdin before the transfer they stop begins; the pedal then
+// answers nothing more until "unmute":
+//   mute-at COMMAND N     the N-th file command of that kind from now on ("write-start", "open-write",
+//                         "write-data", "close", ... as PedalFileSystem names them) is lost
+//   mute-after NAME BYTES the next write of NAME stops once BYTES of its bytes have arrived: the block that
+//                         completed them is not acknowledged and the file stays open
+//   mute-flash-after N    in update mode, the flash commands (erase, block write) after the next N are lost
+//   cut-write NAME BYTES  as --cut-write
+// Each stdin line but "quit" is answered with "done LINE" once it has taken effect, or "refused LINE".
 
 #include "support/EffectCatalogue.h"
 #include "support/FsImageChecker.h"
@@ -107,6 +118,45 @@ bool replyFaultNamed(const std::string &name, SimulatedPedal::ReplyFault &fault)
     for (const auto &entry : names) {
         if (name == entry.first) {
             fault = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fault points of the emulator's commands (see the top of this file); false for any other line.
+bool setFaultPoint(SimulatedPedal &pedal, const std::string &line)
+{
+    using Command = PedalFileSystem::Command;
+    const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool counted = false;
+    const int count = words.value(words.size() - 1).toInt(&counted);
+    if (!counted || count < 0)
+        return false;
+    if (words.size() == 2 && words.at(0) == QLatin1String("mute-flash-after")) {
+        pedal.flash().setFault(PedalFlash::Fault::NoReply, count);
+        return true;
+    }
+    if (words.size() != 3)
+        return false;
+    if (words.at(0) == QLatin1String("mute-after") || words.at(0) == QLatin1String("cut-write")) {
+        if (words.at(0) == QLatin1String("mute-after"))
+            pedal.fileSystem().muteWrite(words.at(1), count);
+        else
+            pedal.fileSystem().cutWrite(words.at(1), count);
+        return true;
+    }
+    const std::pair<const char *, Command> commands[] = {
+        {"write-start", Command::WriteStart}, {"open-write", Command::OpenWrite},
+        {"open-read", Command::OpenRead},     {"request-result", Command::RequestResult},
+        {"read-block", Command::ReadBlock},   {"write-data", Command::WriteData},
+        {"close", Command::Close},            {"close-finish", Command::CloseFinish},
+        {"delete", Command::Delete},          {"find-first", Command::FindFirst},
+        {"find-next", Command::FindNext},     {"usage", Command::Usage}};
+    for (const auto &command : commands) {
+        if (words.at(0) == QLatin1String("mute-at") && words.at(1) == QLatin1String(command.first) &&
+            count > 0) {
+            pedal.fileSystem().mute(command.second, count);
             return true;
         }
     }
@@ -350,6 +400,7 @@ int main(int argc, char **argv)
             {
                 std::lock_guard<std::mutex> lock(commands.mutex);
                 for (const std::string &line : commands.lines) {
+                    bool taken = true;
                     if (line == "mode normal" || line == "mode update") {
                         // A pedal restarts into another mode: it leaves USB for longer than the program's
                         // device search takes to notice, and comes back in that mode with what it holds.
@@ -365,16 +416,27 @@ int main(int argc, char **argv)
                         std::printf("restarted\n");
                         std::fflush(stdout);
                     }
-                    else if (line == "mute" || line == "unmute")
+                    else if (line == "mute" || line == "unmute") {
                         pedal.setNoReply(line == "mute");
-                    else if (line.rfind("reply-fault ", 0) == 0 &&
-                             replyFaultNamed(line.substr(12), replyFault))
+                        if (line == "unmute")
+                            pedal.flash().setFault(PedalFlash::Fault::None);
+                    } else if (line.rfind("reply-fault ", 0) == 0 &&
+                               replyFaultNamed(line.substr(12), replyFault))
                         pedal.setReplyFault(replyFault);
+                    else
+                        taken = setFaultPoint(pedal, line);
+                    if (!taken)
+                        std::fprintf(stderr, "unknown command: %s\n", line.c_str());
+                    std::printf("%s %s\n", taken ? "done" : "refused", line.c_str());
+                    std::fflush(stdout);
                 }
                 commands.lines.clear();
             }
             for (in->getMessage(&message); !message.empty(); in->getMessage(&message))
                 pedal.receive(message, clock.elapsed());
+            // A pulled cable takes the pedal's ports with it.
+            if (pedal.isDisconnected())
+                break;
             while (pedal.takeReply(clock.elapsed(), message))
                 out->sendMessage(&message);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,3 +1,4 @@
+#include "E2eSetup.h"
 #include "PedalEmulatorProcess.h"
 #include "app/AppGlobalVariables.h"
 #include "device/Device.h"
@@ -108,11 +109,7 @@ void TestE2eDeviceSearch::openDeviceReachesThePedal()
         Emulator pedal;
         QCOMPARE(pedal.start(QStringLiteral("G1 Four"), update), QString());
         Midi midi;
-        // The emulator's ports may take a moment to show in the port list.
-        QString result;
-        for (int attempt = 0; attempt < 20 && result != Midi::resultOk; ++attempt)
-            result = midi.openDevice();
-        QCOMPARE(result, Midi::resultOk);
+        QCOMPARE(runFindingPedal([&midi] { return midi.openDevice(); }), Midi::resultOk);
         QCOMPARE(midi.firmwareVersion(), QStringLiteral("1.00"));
         QCOMPARE(midi.checkNormalMode(), update ? QStringLiteral("SwitchToNormalMode") : Midi::resultOk);
         QCOMPARE(midi.checkUpdateMode(), update ? Midi::resultOk : QStringLiteral("SwitchToUpdateMode"));

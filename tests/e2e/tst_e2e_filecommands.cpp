@@ -1,3 +1,4 @@
+#include "E2eSetup.h"
 #include "PedalEmulatorProcess.h"
 #include "support/PedalFileSystem.h"
 #include "app/AppGlobalVariables.h"
@@ -29,6 +30,7 @@ class TestE2eFileCommands : public QObject
 private slots:
     void initTestCase();
     void fileRoundTrip();
+    void silentHalfwayThroughAWrite();
 };
 
 void TestE2eFileCommands::initTestCase()
@@ -54,11 +56,7 @@ void TestE2eFileCommands::fileRoundTrip()
         PedalEmulatorProcess pedal;
         QCOMPARE(pedal.start(QStringLiteral("G1 Four"), false, options), QString());
         Midi midi;
-        // The emulator's ports may take a moment to show in the port list.
-        QString opened;
-        for (int attempt = 0; attempt < 20 && opened != ok; ++attempt)
-            opened = midi.openDevice();
-        QCOMPARE(opened, ok);
+        QCOMPARE(runFindingPedal([&midi] { return midi.openDevice(); }), ok);
         QCOMPARE(midi.onPcMode(), ok);
 
         const QVariantMap usage = midi.getFsUsage();
@@ -110,6 +108,33 @@ void TestE2eFileCommands::fileRoundTrip()
         QCOMPARE(midi.closeDevice(), ok);
         QVERIFY(pedal.stop());
     }
+}
+
+// The emulator's fault point in a named file: the pedal falls silent once 1024 bytes of it have arrived,
+// whatever the timing, and answers again once unmuted, still holding the file open.
+void TestE2eFileCommands::silentHalfwayThroughAWrite()
+{
+    PedalEmulatorProcess pedal;
+    QCOMPARE(pedal.start(QStringLiteral("G1 Four"), false), QString());
+    QVERIFY(!pedal.command("mute-at no-such-command 1"));
+    QVERIFY(pedal.command("mute-after HALF.ZD2 1024"));
+    Midi midi;
+    QCOMPARE(runFindingPedal([&midi] { return midi.openDevice(); }), ok);
+    QCOMPARE(midi.onPcMode(), ok);
+    // Another file passes whole.
+    QCOMPARE(midi.writeFile(QStringLiteral("WHOLE.ZD2"), PedalFileSystem::pattern(2000)), ok);
+    QCOMPARE(midi.writeFile(QStringLiteral("HALF.ZD2"), PedalFileSystem::pattern(5000)),
+             QStringLiteral("Device response timed out"));
+
+    QVERIFY(pedal.command("unmute"));
+    QCOMPARE(midi.closeFile(), ok);
+    const QVariantMap info = midi.getFileInfo(QStringLiteral("HALF.ZD2"));
+    QCOMPARE(info.value(QStringLiteral("fileExist")).toBool(), true);
+    QCOMPARE(info.value(QStringLiteral("byteSize")), QVariant(1024u));
+    QCOMPARE(midi.getFileInfo(QStringLiteral("WHOLE.ZD2")).value(QStringLiteral("byteSize")), QVariant(2000u));
+    QCOMPARE(midi.finishPcMode(ok), ok);
+    QCOMPARE(midi.closeDevice(), ok);
+    QVERIFY(pedal.stop());
 }
 
 QTEST_GUILESS_MAIN(TestE2eFileCommands)

@@ -1,3 +1,4 @@
+#include "E2eSetup.h"
 #include "PedalEmulatorProcess.h"
 #include "app/AppGlobalVariables.h"
 #include "device/Device.h"
@@ -59,11 +60,7 @@ void TestE2eFlashWrite::fsImageReachesTheFlash()
         connect(&midi, &Midi::fsWriteProgress, this, [&reports](const QString &message, float fraction) {
             reports << QStringLiteral("%1 %2").arg(message).arg(double(fraction));
         });
-        // The emulator's ports may take a moment to show in the port list.
-        QString result;
-        for (int attempt = 0; attempt < 20 && result != Midi::resultOk; ++attempt)
-            result = midi.openDevice();
-        QCOMPARE(result, Midi::resultOk);
+        QCOMPARE(runFindingPedal([&midi] { return midi.openDevice(); }), Midi::resultOk);
         QCOMPARE(midi.checkUpdateMode(), Midi::resultOk);
         QCOMPARE(midi.writeFs(QUrl::fromLocalFile(imagePath).toString()), Midi::resultOk);
         QCOMPARE(midi.completeFsWrite(), Midi::resultOk);

@@ -52,12 +52,7 @@ void TestE2eReadInstalled::readsTheEmulatedPedal()
              QString());
     ThreadManager *manager = ThreadManager::instance();
     QSignalSpy progress(manager, &ThreadManager::readProgressSignal);
-    // The emulator's ports may take a moment to show in the port list.
-    QString result;
-    for (int attempt = 0; attempt < 20 && (result.isEmpty() || result == QLatin1String("Device not found"));
-         ++attempt)
-        result = manager->readInstalledEffects();
-    QCOMPARE(result, QStringLiteral("ok"));
+    QCOMPARE(runFindingPedal([manager] { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
     QCOMPARE(progress.last().at(1).toFloat(), 100.0f);
 
     QSet<int> held;

@@ -76,15 +76,7 @@ void TestE2eUpdateWrite::builtImageReachesTheFlash()
         PedalEmulatorProcess pedal;
         QCOMPARE(pedal.start(QStringLiteral("G3n"), true, {QStringLiteral("--flash-dump"), flashPath}),
                  QString());
-        // The emulator's ports may take a moment to show in the port list.
-        QString result;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            result = runner->writeEffects();
-            if (result != QLatin1String("Device not found"))
-                break;
-            QTest::qWait(200);
-        }
-        QCOMPARE(result, ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->writeEffects(); }), ok);
         QVERIFY(pedal.stop());
     }
 

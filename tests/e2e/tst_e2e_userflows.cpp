@@ -10,7 +10,6 @@
 #include "catalogue/EffectFile.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
-#include "jobs/ThreadManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,10 +44,8 @@ private:
     // declined), "current" (none offered) or what else it shows; then its version text and the tool tip
     // of a card's version button.
     QStringList updateShown(const QString &effectName);
-    // Gives the pedal that command once the write has begun uploading, from the writer's thread so that
-    // it arrives while the upload runs; `sent` tells whether it was given.
-    QMetaObject::Connection commandOnUpload(PedalEmulatorProcess &pedal, const QByteArray &command,
-                                            bool &sent);
+    // The file name on the pedal of an effect of the list.
+    static QString fileOnPedal(const QString &effectName);
 
     QString m_savedList;
 };
@@ -114,8 +111,7 @@ void TestE2eUserFlows::secondGenerationNormalMode()
     // The bottom bar's count of the updates a write would make.
     const auto updatesPending = [this](int count) {
         return waitFor(
-            [&] { return text(QStringLiteral("pendingText")).contains(QStringLiteral("; update %1,").arg(count)); },
-            3000);
+            [&] { return text(QStringLiteral("pendingText")).contains(QStringLiteral("; update %1,").arg(count)); });
     };
     const QStringList pedalOptions{QStringLiteral("--sample-effects"), QStringLiteral("12"),
                                    QStringLiteral("--older-version"), older.name};
@@ -141,7 +137,7 @@ void TestE2eUserFlows::secondGenerationNormalMode()
                                                            .arg(older.version, newVersion)}));
         QVERIFY2(updatesPending(1), qPrintable(text(QStringLiteral("pendingText"))));
         click(versionAndAction(older.name).first);
-        QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("kept"); }, 3000));
+        QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("kept"); }));
         QCOMPARE(updateShown(older.name).value(1), older.version);
         QVERIFY2(updatesPending(0), qPrintable(text(QStringLiteral("pendingText"))));
 
@@ -222,7 +218,7 @@ void TestE2eUserFlows::secondGenerationNormalMode()
         QVERIFY(waitFor([this] { return seen(item(QStringLiteral("effectsTable"))); }));
         QCOMPARE(updateShown(older.name).mid(0, 2), QStringList({QStringLiteral("kept"), older.version}));
         click(versionAndAction(older.name).first);
-        QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("update"); }, 3000));
+        QVERIFY(waitFor([&] { return updateShown(older.name).value(0) == QLatin1String("update"); }));
         QCOMPARE(updateShown(older.name).value(1), newVersion);
         QVERIFY2(updatesPending(1), qPrintable(text(QStringLiteral("pendingText"))));
         QVERIFY(writeToPedal());
@@ -271,12 +267,10 @@ QPair<QQuickItem *, QQuickItem *> TestE2eUserFlows::versionAndAction(const QStri
                     shown->findChild<QQuickItem *>(QStringLiteral("actionIcon"))};
         return {cell("versionCell"), cell("selectCell")};
     };
-    // A view just shown builds its cards asynchronously: give them time before scrolling, and after each
-    // turn of the wheel.
-    const auto found = [&](int ms) { return waitFor([&] { return find().first != nullptr; }, ms); };
-    if (!found(3000)) {
+    // A view just shown builds its cards over frames, as it does after each turn of the wheel.
+    if (!waitForViewAtRest() || !find().first) {
         scrollEffects(-60);
-        for (int page = 0; page < 40 && !found(500); ++page)
+        for (int page = 0; page < 40 && !find().first; ++page)
             scrollEffects(1);
     }
     return find();
@@ -299,18 +293,10 @@ QStringList TestE2eUserFlows::updateShown(const QString &effectName)
     return {state, version->property("text").toString(), version->property("toolTipText").toString()};
 }
 
-QMetaObject::Connection TestE2eUserFlows::commandOnUpload(PedalEmulatorProcess &pedal,
-                                                          const QByteArray &command, bool &sent)
+QString TestE2eUserFlows::fileOnPedal(const QString &effectName)
 {
-    return connect(
-        ThreadManager::instance(), &ThreadManager::writeDoubleProgressSignal, this,
-        [&pedal, command, &sent](const QString &, float, const QString &total, float) {
-            if (!sent && total.contains(QLatin1String(" of "))) {
-                sent = true;
-                pedal.command(command);
-            }
-        },
-        Qt::DirectConnection);
+    const int at = row(effectName);
+    return at < 0 ? QString() : model()->currentEffectFile(at)->inDeviceFileName();
 }
 
 // Save the list, change it, open the saved file again: the window shows the saved list and its name.
@@ -344,7 +330,7 @@ void TestE2eUserFlows::saveChangeOpen()
     QVERIFY(changed);
     const QString changedName = cardEffect(changed, "name");
     click(changed->findChild<QQuickItem *>(QStringLiteral("cardArea")));
-    QVERIFY(waitFor([&] { return !card(changedName)->property("isChecked").toBool(); }, 3000));
+    QVERIFY(waitFor([&] { return card(changedName) && !card(changedName)->property("isChecked").toBool(); }));
     QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  *my effects"));
 
     // Open the saved file: the edited list is offered for saving before it is replaced.
@@ -384,13 +370,11 @@ void TestE2eUserFlows::failureDuringWrite()
         for (const QString &name : tick)
             click(card(name)->findChild<QQuickItem *>(QStringLiteral("cardArea")));
 
-        // The pedal falls silent once the write has begun uploading.
-        bool muted = false;
-        QMetaObject::Connection mute = commandOnUpload(pedal, "mute", muted);
+        // The pedal falls silent once the new list is on it, as the first effect's upload begins: the
+        // second file write it is asked for, after the list's, goes unanswered.
+        QVERIFY(pedal.command("mute-at write-start 2"));
         QVERIFY(clickSeen(QStringLiteral("writeButton")));
         QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
-        disconnect(mute);
-        QVERIFY(muted);
         const QString message = dialogMessage();
         QVERIFY2(message.startsWith(QLatin1String("Device response timed out")), qPrintable(message));
         QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
@@ -442,20 +426,20 @@ void TestE2eUserFlows::unplugDuringWrite()
     QStringList unticked;
     QVERIFY2(toggleCards(3, 0, ticked, unticked), "the view shows too few cards to choose from");
 
-    // Unplugged once the upload has begun.
-    bool unplugged = false;
-    QMetaObject::Connection unplug = commandOnUpload(pedal, "quit", unplugged);
+    // Unplugged during the upload, as the first block of a ticked effect's file arrives.
+    QVERIFY(pedal.command("cut-write " + fileOnPedal(ticked.first()).toLatin1() + " 512"));
     QVERIFY(clickSeen(QStringLiteral("writeButton")));
     QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
     QVERIFY(waitForJobsToEnd());
-    disconnect(unplug);
-    QVERIFY(unplugged);
     const QString message = dialogMessage();
     QVERIFY(!message.isEmpty());
     QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));
-    QVERIFY2(!waitFor([this] { return !dialogMessage().isEmpty(); }, 3000),
-             qPrintable(QStringLiteral("\"%1\" was followed by \"%2\"").arg(message, dialogMessage())));
+    // Once the window has seen the pedal leave, every report of the failure has come.
     QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+    QVERIFY(waitFor([&] { return dialogMessage().isEmpty() || dialogMessage() != message; }));
+    QVERIFY(settle());
+    QVERIFY2(dialogMessage().isEmpty(),
+             qPrintable(QStringLiteral("\"%1\" was followed by \"%2\"").arg(message, dialogMessage())));
     pedal.stop();
 }
 
@@ -471,10 +455,10 @@ void TestE2eUserFlows::deleteAll()
                  QString());
 
         QVERIFY(clickSeen(QStringLiteral("deleteAllButton")));
+        const int readings = m_readings;
         QVERIFY(answerDialog(QStringLiteral("DeleteAll")));
         // The emptied pedal is read back, after the save question.
-        if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 5000))
-            QVERIFY(answerDialog(QStringLiteral("DontSave")));
+        QVERIFY(declineSaveBeforeReading(readings));
         QVERIFY(waitFor([] { return model()->checkedEffectsCount() == 0; }, 30000));
         QVERIFY(waitForJobsToEnd());
         QCOMPARE(dialogMessage(), QString());
@@ -502,19 +486,19 @@ void TestE2eUserFlows::deleteAll()
 void TestE2eUserFlows::secondGenerationUpdateMode()
 {
     const QString flashPath = m_work.filePath(QStringLiteral("g1four-flash.bin"));
+    const QStringList sample{QStringLiteral("--sample-effects"), QStringLiteral("12")};
     QStringList written;
     int fsOffset = 0;
     int fsPages = 0;
     {
         PedalEmulatorProcess pedal;
-        QCOMPARE(plugAndImport(pedal, {QStringLiteral("--sample-effects"), QStringLiteral("12"),
-                                       QStringLiteral("--flash-dump"), flashPath}),
+        QCOMPARE(plugAndImport(pedal, sample), QString());
+        // The user restarts the pedal in its update mode: it leaves the computer and, once the window has
+        // seen it leave, comes back.
+        QVERIFY(pedal.stop());
+        QCOMPARE(startPedal(pedal, QStringLiteral("G1 Four"),
+                            QStringList(sample) << QStringLiteral("--flash-dump") << flashPath, true),
                  QString());
-        // The user restarts the pedal in its update mode: it leaves the computer and comes back.
-        QVERIFY(pedal.command("mode update"));
-        QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
-        QVERIFY(waitFor([this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Connected"); },
-                        20000));
         QVERIFY(waitFor([] { return !AppGlobalVariables::instance()->isNormalMode(); }));
         written = imageNames();
         QCOMPARE(written.size(), 13);

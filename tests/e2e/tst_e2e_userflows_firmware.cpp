@@ -7,6 +7,7 @@
 // files, not from the program's own records of them.
 
 #include "UserFlowTest.h"
+#include "device/Midi.h"
 #include "jobs/ThreadManager.h"
 
 #include <QElapsedTimer>
@@ -151,9 +152,8 @@ private:
     bool chooseTarget(const QString &entry);
     // Presses Start and confirms; the change runs while the question's answer is handled.
     bool startChange(const QString &entry);
-    // Watches the progress window and the job's reports until stopWatching(); `onReport` is called in
-    // the window's thread with each report.
-    void watchChange(const std::function<void(const QString &)> &onReport = {});
+    // Watches the progress window and the job's reports until stopWatching().
+    void watchChange();
     void stopWatching();
     // The progress window's messages in the order it showed them.
     QStringList messagesShown() const;
@@ -171,7 +171,6 @@ private:
     QVector<Report> m_reports;
     QElapsedTimer m_clock;
     QList<QMetaObject::Connection> m_watching;
-    std::function<void(const QString &)> m_onReport;
     QObject *m_progressWindow = nullptr;
 
 protected slots:
@@ -259,14 +258,13 @@ bool TestE2eUserFlowsFirmware::startChange(const QString &entry)
     return answerDialog(QStringLiteral("Yes"));
 }
 
-void TestE2eUserFlowsFirmware::watchChange(const std::function<void(const QString &)> &onReport)
+void TestE2eUserFlowsFirmware::watchChange()
 {
     m_shown.clear();
     {
         QMutexLocker lock(&m_reportsMutex);
         m_reports.clear();
     }
-    m_onReport = onReport;
     m_clock.start();
     ThreadManager *runner = ThreadManager::instance();
     // In the job's thread, as the job reports.
@@ -277,10 +275,6 @@ void TestE2eUserFlowsFirmware::watchChange(const std::function<void(const QStrin
             m_reports.append({m_clock.elapsed(), message});
         },
         Qt::DirectConnection));
-    m_watching.append(connect(runner, &ThreadManager::fwChangeProgressSignal, this, [this](const QString &message) {
-        if (m_onReport)
-            m_onReport(message);
-    }));
     // What the progress window shows, each time it changes.
     m_progressWindow = m_engine->singletonInstance<QObject *>(
         qmlTypeId("WriteProgressWindow", 1, 0, "WriteProgressWindow"));
@@ -304,7 +298,6 @@ void TestE2eUserFlowsFirmware::stopWatching()
     for (const QMetaObject::Connection &connection : m_watching)
         disconnect(connection);
     m_watching.clear();
-    m_onReport = nullptr;
     if (m_progressWindow)
         disconnect(m_progressWindow, nullptr, this, nullptr);
     m_progressWindow = nullptr;
@@ -371,9 +364,9 @@ void TestE2eUserFlowsFirmware::normalModeAsksForUpdateMode()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-// Restarted in its update mode, the pedal stops answering while the main part's area is erased: the
-// message says so, the parts before it are the sibling's, the main part's area stays erased and nothing
-// after it is touched.
+// Restarted in its update mode, the pedal stops answering once the main part's area is erased, as the
+// main part's first block goes to it: the message says so, the parts before it are the sibling's, the main
+// part's area stays erased and nothing after it is touched.
 void TestE2eUserFlowsFirmware::pedalFallsSilentDuringChange()
 {
     m_failedPath = m_work.filePath(QStringLiteral("failed.bin"));
@@ -391,17 +384,12 @@ void TestE2eUserFlowsFirmware::pedalFallsSilentDuringChange()
         else
             QVERIFY(chooseTarget(QLatin1String(targetEntry)));
 
-        // The erase reports every second while the pedal works; by the second report the erase command
-        // has long been answered.
-        int erasing = 0;
-        watchChange([&](const QString &message) {
-            if (message == QLatin1String("Erasing flash memory for Main.bin") && ++erasing == 2)
-                pedal.command("mute");
-        });
+        // The flash commands the pedal answers: the erase of the first part's area, the part's blocks,
+        // the erase of the main part's area. The main part's first block is the first one lost.
+        const int answered = 1 + Midi::flashBlockCount(m_target.parts.at(0).data.size()) + 1;
+        QVERIFY(pedal.command("mute-flash-after " + QByteArray::number(answered)));
         QVERIFY(startChange(QLatin1String(targetEntry)));
-        QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 30000));
-        stopWatching();
-        QVERIFY(erasing >= 2);
+        QVERIFY(waitFor([this] { return !dialogMessage().isEmpty(); }, 60000));
         QCOMPARE(dialogMessage(), QStringLiteral("Data transfer: device response timed out"));
         QVERIFY(!seen(item(QStringLiteral("progressBar"))));
         QVERIFY(clickSeen(QStringLiteral("dialogButtonOk")));

@@ -117,7 +117,7 @@ void TestE2eUserFlowsGen1::pluggedInAtStart()
     // The imported list is marked as edited, and New asks before it drops it.
     QCOMPARE(text(QStringLiteral("fileNameText")), QStringLiteral("File:  *untitled"));
     QVERIFY(clickSeen(QStringLiteral("newListButton")));
-    QVERIFY(waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 3000));
+    QVERIFY(waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }));
     QVERIFY(answerDialog(QStringLiteral("Cancel")));
     QVERIFY(waitFor([this] { return dialogMessage().isEmpty(); }));
     QCOMPARE(model()->checkedEffectsCount(), installedCount);
@@ -171,12 +171,15 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
         QVERIFY(pedal.stop());
         QVERIFY(waitFor(
             [this] { return text(QStringLiteral("connectionLabel")) == QLatin1String("Not connected"); }));
+        const int readings = m_readings;
         QCOMPARE(startPedal(pedal, pedalModel,
                             QStringList(sample) << QStringLiteral("--flash-dump") << updateFlash, true),
                  QString());
         QVERIFY(waitFor([] { return !DeviceManager::instance()->currentDeviceIsInNormalMode(); }));
-        // No import in update mode: the list stays as the user composed it.
-        QTest::qWait(1500);
+        // No import in update mode, once what the connection brings has run: the list stays as the user
+        // composed it.
+        QVERIFY(settle());
+        QCOMPARE(m_readings, readings);
         QCOMPARE(dialogMessage(), QString());
         QCOMPARE(checkedInDeviceNames(), composed);
 
@@ -203,8 +206,9 @@ void TestE2eUserFlowsGen1::importModeDialogUpdateWrite()
 
     // A new list, and the pedal restarted in normal mode with what the write left in its flash: the import
     // shows the list the user composed.
+    // The edited list is offered for saving as the button is handled.
     QVERIFY(clickSeen(QStringLiteral("newListButton")));
-    if (waitFor([this] { return dialogMessage().startsWith(QLatin1String("Save")); }, 1000))
+    if (saveQuestionOpen())
         QVERIFY(answerDialog(QStringLiteral("DontSave")));
     QVERIFY(waitFor([] { return model()->checkedEffectsCount() == 0; }));
     {

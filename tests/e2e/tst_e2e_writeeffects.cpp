@@ -55,8 +55,6 @@ private:
     }
     QSet<int> checkedRows() const;
     QString inDeviceName(int row) const { return model()->currentEffectFile(row)->inDeviceFileName(); }
-    // A job of the runner; the emulator's ports may take a moment to show in the port list.
-    QString runJob(const std::function<QString()> &job);
     // The first `count` effects of the catalogue for the G1 Four without .ZIR files, small ones first.
     QVector<int> smallEffects(int count) const;
     // The emulator's files dumped in `dump`: the service files and the rows' effect files; the list names
@@ -92,18 +90,6 @@ QSet<int> TestE2eWriteEffects::checkedRows() const
     return rows;
 }
 
-QString TestE2eWriteEffects::runJob(const std::function<QString()> &job)
-{
-    QString result;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        result = job();
-        if (result != QLatin1String("Device not found"))
-            break;
-        QTest::qWait(200);
-    }
-    return result;
-}
-
 void TestE2eWriteEffects::readChangeWriteRead()
 {
     QTemporaryDir folder;
@@ -121,17 +107,17 @@ void TestE2eWriteEffects::readChangeWriteRead()
                               QStringLiteral("--file"), QStringLiteral("BYPASS.ZD2:300"),
                               QStringLiteral("--files-dump"), dump}),
                  QString());
-        QCOMPARE(runJob([runner] { return runner->readInstalledEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->readInstalledEffects(); }), ok);
         QCOMPARE(checkedRows(), QSet<int>());
         check(rows[0], true);
         check(rows[1], true);
-        QCOMPARE(runJob([runner] { return runner->writeEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->writeEffects(); }), ok);
         // The marks the write left are the pedal's: change them and write again.
         check(rows[0], false);
         check(rows[2], true);
         check(rows[3], true);
-        QCOMPARE(runJob([runner] { return runner->writeEffects(); }), ok);
-        QCOMPARE(runJob([runner] { return runner->readInstalledEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->writeEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->readInstalledEffects(); }), ok);
         QCOMPARE(checkedRows(), (QSet<int>{rows[1], rows[2], rows[3]}));
         QVERIFY(!AppGlobalVariables::instance()->fsIntegrityCheckRequired());
         QVERIFY(pedal.stop());
@@ -211,10 +197,10 @@ void TestE2eWriteEffects::listCutByAnUnpluggedCable()
                               QStringLiteral("--cut-write"), flstName + QStringLiteral(":1536"),
                               QStringLiteral("--files-dump"), cut}),
                  QString());
-        QCOMPARE(runJob([runner] { return runner->readInstalledEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->readInstalledEffects(); }), ok);
         check(rows[0], true);
         check(rows[1], true);
-        QVERIFY(runJob([runner] { return runner->writeEffects(); }) != ok);
+        QVERIFY(runFindingPedal([runner] { return runner->writeEffects(); }) != ok);
         QVERIFY(pedal.stop());
     }
     QCOMPARE(readLocal(QDir(cut).filePath(flstName)).size(), 3 * 512);
@@ -226,15 +212,15 @@ void TestE2eWriteEffects::listCutByAnUnpluggedCable()
             options << QStringLiteral("--file-from") << name + QLatin1Char('=') + QDir(cut).filePath(name);
         PedalEmulatorProcess pedal;
         QCOMPARE(pedal.start(QStringLiteral("G1 Four"), false, options), QString());
-        QCOMPARE(runJob([runner] { return runner->readInstalledEffects(); }),
+        QCOMPARE(runFindingPedal([runner] { return runner->readInstalledEffects(); }),
                  QStringLiteral("Invalid FLST_SEQ.ZT2 size\n") + EffectListFile::repairAdvice());
-        QCOMPARE(runJob([runner] { return runner->clearAllEffectsGen2(); }), ok);
-        QCOMPARE(runJob([runner] { return runner->readInstalledEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->clearAllEffectsGen2(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->readInstalledEffects(); }), ok);
         QCOMPARE(checkedRows(), QSet<int>());
         check(rows[0], true);
         check(rows[1], true);
-        QCOMPARE(runJob([runner] { return runner->writeEffects(); }), ok);
-        QCOMPARE(runJob([runner] { return runner->readInstalledEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->writeEffects(); }), ok);
+        QCOMPARE(runFindingPedal([runner] { return runner->readInstalledEffects(); }), ok);
         QCOMPARE(checkedRows(), (QSet<int>{rows[0], rows[1]}));
         QVERIFY(!AppGlobalVariables::instance()->fsIntegrityCheckRequired());
         QVERIFY(pedal.stop());

@@ -143,6 +143,12 @@ void PedalFileSystem::silence(Command command, int occurrence)
     m_faults.append({command, occurrence, true, Message()});
 }
 
+void PedalFileSystem::mute(Command command, int occurrence)
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults.append({command, occurrence, true, Message(), true});
+}
+
 void PedalFileSystem::answer(Command command, const Message &reply, int occurrence)
 {
     QMutexLocker lock(&m_mutex);
@@ -166,12 +172,21 @@ void PedalFileSystem::cutWrite(const QString &name, int keptBytes)
     QMutexLocker lock(&m_mutex);
     m_cutName = name;
     m_cutBytes = keptBytes;
+    m_cutStop = Stop::Unplugged;
 }
 
-bool PedalFileSystem::takeUnplugged()
+void PedalFileSystem::muteWrite(const QString &name, int keptBytes)
 {
     QMutexLocker lock(&m_mutex);
-    return std::exchange(m_unplugged, false);
+    m_cutName = name;
+    m_cutBytes = keptBytes;
+    m_cutStop = Stop::Muted;
+}
+
+PedalFileSystem::Stop PedalFileSystem::takeStop()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_stop, Stop::None);
 }
 
 void PedalFileSystem::leaveOpenForRead(const QString &name, int readBytes)
@@ -300,6 +315,8 @@ bool PedalFileSystem::handle(const Message &command, quint8 id, const Checksum &
     QMutexLocker lock(&m_mutex);
     Fault fault;
     if (takeFault(kind, fault)) {
+        if (fault.mutes)
+            m_stop = Stop::Muted;
         // An answer given in place of the pending one takes its place.
         if (!fault.silent && kind == Command::RequestResult)
             m_pendingAnswer.clear();
@@ -427,13 +444,16 @@ void PedalFileSystem::writeData(const Message &command, quint8 id, QVector<Messa
     }
     m_writeBuffer.append(block);
     if (m_cutBytes >= 0 && m_openName == m_cutName && m_writeBuffer.size() >= m_cutBytes) {
-        // The cable is pulled: what arrived stays as the file, nothing more is answered.
-        m_files.append({m_openName, m_writeBuffer});
-        m_openMode = OpenMode::None;
-        m_openName.clear();
-        m_writeBuffer.clear();
+        // Nothing more is answered. A pulled cable leaves what arrived as the file; a pedal that falls
+        // silent keeps the file open.
+        if (m_cutStop == Stop::Unplugged) {
+            m_files.append({m_openName, m_writeBuffer});
+            m_openMode = OpenMode::None;
+            m_openName.clear();
+            m_writeBuffer.clear();
+        }
         m_cutBytes = -1;
-        m_unplugged = true;
+        m_stop = m_cutStop;
         return;
     }
     Message ack = {0xF0, DeviceDefs::manufacturerId, 0x00, id, 0x60, 0x04, 0x23, 0x00};

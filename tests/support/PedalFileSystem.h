@@ -73,19 +73,30 @@ public:
     // Fault switches, counted from now per kind of command: the `occurrence`-th such command is lost
     // (no answer, nothing done), or answered with `reply` instead (nothing done; a byte 3 of FF becomes
     // the pedal's id; a result request answered so drops the answer it would have given). `refuse`
-    // answers the file-command status -1.
+    // answers the file-command status -1. `mute` loses it as `silence` does, and the pedal then falls
+    // silent (see takeStop).
     void silence(Command command, int occurrence = 1);
+    void mute(Command command, int occurrence = 1);
     void answer(Command command, const Message &reply, int occurrence = 1);
     void refuse(Command command, int occurrence = 1);
     void clearFaults();
 
-    // --- a write cut by the cable
-    // The next write of `name` is cut once `keptBytes` of its bytes have arrived (whole data blocks, so
-    // it may keep a little more): the file stays with the bytes that arrived, the block that completed it
-    // is not acknowledged, and the pedal is gone (see takeUnplugged). keptBytes < 0 disarms it.
+    // --- a write stopped halfway
+    // The next write of `name` stops once `keptBytes` of its bytes have arrived (whole data blocks, so
+    // it may keep a little more): the block that completed them is not acknowledged. With cutWrite the
+    // cable is pulled: the file stays with the bytes that arrived and the pedal is gone. With muteWrite
+    // the pedal falls silent with the file still open for writing. keptBytes < 0 disarms either.
     void cutWrite(const QString &name, int keptBytes);
-    // True once after a write was cut: the pedal must answer nothing more.
-    bool takeUnplugged();
+    void muteWrite(const QString &name, int keptBytes);
+    // What a command did to the whole pedal, given once: it must answer nothing more until it is plugged
+    // in again (Unplugged) or until it is unmuted (Muted).
+    enum class Stop
+    {
+        None,
+        Unplugged,
+        Muted
+    };
+    Stop takeStop();
 
     // --- a file left open by a program that died
     // The pedal holds a file open as that program left it: a read of `name` that had taken `readBytes` of
@@ -116,6 +127,7 @@ private:
         int remaining;
         bool silent;
         Message reply;
+        bool mutes = false;
     };
     enum class OpenMode
     {
@@ -156,8 +168,9 @@ private:
     QString m_findPattern;
     int m_findNext = 0;
 
-    // --- a write cut by the cable (members)
+    // --- a write stopped halfway (members)
     QString m_cutName;
     int m_cutBytes = -1;
-    bool m_unplugged = false;
+    Stop m_cutStop = Stop::None;
+    Stop m_stop = Stop::None;
 };

@@ -235,11 +235,17 @@ void SimulatedPedal::handleVendorCommand(const Message &command)
         QVector<Message> fileReplies;
         const auto checksum = [this](const QByteArray &data) { return replyChecksum(data); };
         if (m_fileSystem.handle(command, m_id, checksum, fileReplies)) {
-            // A write cut by the cable: the pedal is gone until it is plugged in again.
-            if (m_fileSystem.takeUnplugged()) {
+            switch (m_fileSystem.takeStop()) {
+            case PedalFileSystem::Stop::Unplugged:
+                // A write cut by the cable: the pedal is gone until it is plugged in again.
                 m_disconnected = true;
                 m_pending.clear();
                 return;
+            case PedalFileSystem::Stop::Muted:
+                m_noReply = true;
+                return;
+            case PedalFileSystem::Stop::None:
+                break;
             }
             return replyAll(fileReplies);
         }

@@ -51,7 +51,7 @@ public:
     // MS Plus pedals give no answer to the mode query.
     void setAnswersModeQuery(bool answers);
 
-    // Fault switches.
+    // Fault switches. A silent pedal answers nothing (the file system's mute points make it so).
     void setNoReply(bool silent);
     void setWrongChecksum(bool wrong);
     void setDisconnected(bool disconnected);

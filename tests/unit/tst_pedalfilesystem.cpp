@@ -69,7 +69,7 @@ const Message fetch = addressed(DeviceDefs::sysexRequestResult);
 } // namespace
 
 // The simulated pedal's flash file system answers the file commands byte for byte, refuses what a pedal
-// refuses, and its fault switches catch the command they name.
+// refuses, and its fault switches catch the command they name or stop the write they name.
 class TestPedalFileSystem : public QObject
 {
     Q_OBJECT
@@ -82,6 +82,8 @@ private slots:
     void refusedWrites();
     void truncatedCommandsChangeNothing();
     void faultsCatchTheNamedOccurrence();
+    void writeStoppedHalfway_data();
+    void writeStoppedHalfway();
     void pagesAndCapacity();
 };
 
@@ -264,6 +266,66 @@ void TestPedalFileSystem::faultsCatchTheNamedOccurrence()
     QCOMPARE(converse(pedal, named(DeviceDefs::sysexDeleteFile, "A")), QVector<Message>{statusOk});
     pedal.fileSystem().refuse(Command::Usage);
     QCOMPARE(converse(pedal, addressed(DeviceDefs::sysexGetFsUsage)), QVector<Message>{statusError});
+
+    // The second usage request is lost, and the pedal falls silent until it is unmuted.
+    pedal.fileSystem().addFile(QStringLiteral("B"), "b");
+    pedal.fileSystem().mute(Command::Usage, 2);
+    const Message usage = addressed(DeviceDefs::sysexGetFsUsage);
+    QCOMPARE(converse(pedal, usage).size(), 1);
+    QCOMPARE(converse(pedal, usage), QVector<Message>());
+    QCOMPARE(converse(pedal, named(DeviceDefs::sysexDeleteFile, "B")), QVector<Message>());
+    QCOMPARE(converse(pedal, DeviceDefs::sysexIdentityRequest), QVector<Message>());
+    QVERIFY(pedal.fileSystem().contains(QStringLiteral("B")));
+    pedal.setNoReply(false);
+    QCOMPARE(converse(pedal, usage).size(), 1);
+}
+
+void TestPedalFileSystem::writeStoppedHalfway_data()
+{
+    QTest::addColumn<bool>("unplugged");
+    QTest::newRow("the cable pulled") << true;
+    QTest::newRow("the pedal falls silent") << false;
+}
+
+void TestPedalFileSystem::writeStoppedHalfway()
+{
+    QFETCH(bool, unplugged);
+    SimulatedPedal pedal(DeviceManager::G1_Four);
+    PedalFileSystem &fs = pedal.fileSystem();
+    // Another file's write passes; the second block of NEW.ZD2 brings its 1024 bytes.
+    if (unplugged)
+        fs.cutWrite(QStringLiteral("NEW.ZD2"), 1024);
+    else
+        fs.muteWrite(QStringLiteral("NEW.ZD2"), 1024);
+    const QByteArray data = PedalFileSystem::pattern(2000);
+    for (const QByteArray &name : {QByteArray("OTHER.ZD2"), QByteArray("NEW.ZD2")}) {
+        QCOMPARE(converse(pedal, addressed(DeviceDefs::sysexWriteFileStart)), QVector<Message>{statusOk});
+        QCOMPARE(converse(pedal, named(DeviceDefs::sysexOpenFileWrite, name)),
+                 QVector<Message>{addressed(DeviceDefs::sysexOpenFileReply)});
+        for (int at = 0; at < 1024; at += 512) {
+            QCOMPARE(converse(pedal, fetch), QVector<Message>{statusOk});
+            const bool stops = name == "NEW.ZD2" && at == 512;
+            QCOMPARE(converse(pedal, goodPacket(data.mid(at, 512))).size(), stops ? 0 : 1);
+        }
+        if (name == "OTHER.ZD2")
+            QCOMPARE(converse(pedal, addressed(DeviceDefs::sysexCloseFile)), QVector<Message>{statusOk});
+    }
+    // Nothing more is answered.
+    QCOMPARE(converse(pedal, DeviceDefs::sysexIdentityRequest), QVector<Message>());
+    QCOMPARE(converse(pedal, addressed(DeviceDefs::sysexCloseFile)), QVector<Message>());
+    QCOMPARE(pedal.isDisconnected(), unplugged);
+    if (unplugged) {
+        // What arrived stays as the file.
+        QCOMPARE(fs.openFile(), QString());
+        QCOMPARE(fs.data(QStringLiteral("NEW.ZD2")), data.left(1024));
+    } else {
+        // Answering again, the pedal still holds the file open with what arrived; the close keeps it.
+        QCOMPARE(fs.openFile(), QStringLiteral("NEW.ZD2"));
+        pedal.setNoReply(false);
+        QCOMPARE(converse(pedal, addressed(DeviceDefs::sysexCloseFile)), QVector<Message>{statusOk});
+        QCOMPARE(fs.data(QStringLiteral("NEW.ZD2")), data.left(1024));
+    }
+    QCOMPARE(fs.data(QStringLiteral("OTHER.ZD2")), data.left(1024));
 }
 
 void TestPedalFileSystem::pagesAndCapacity()

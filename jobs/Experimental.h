@@ -26,6 +26,11 @@ public:
     // name would not land in that folder.
     static QString downloadPath(const QString &fileName, const QString &folder);
 
+    // The most bytes an upload may have: the current model's file-system area (0 without a record).
+    static qint64 uploadLimit();
+    // Why a local file of `bytes` bytes is not uploaded, or empty when it may be.
+    static QString uploadSizeError(qint64 bytes);
+
 signals:
     void openMidiPortCompleted(QString result);
     void closeMidiPortCompleted(QString result);
@@ -50,11 +55,6 @@ public slots:
     void downloadFile(QString fileName, QString folder, bool replace);
     void uploadFile(QString fullFileName);
     void deleteFile(QString fileName);
-
-    // The most bytes an upload may have: the current model's file-system area (0 without a record).
-    static qint64 uploadLimit();
-    // Why a local file of `bytes` bytes is not uploaded, or empty when it may be.
-    static QString uploadSizeError(qint64 bytes);
 
 private:
     // Closes the pedal's file of the uploads cut earlier and deletes their partial files, and says so.

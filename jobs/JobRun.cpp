@@ -45,6 +45,12 @@ bool JobRun::timedOut() const
     return m_state->timedOut;
 }
 
+void JobRun::requestAbort()
+{
+    if (!m_state->ended)
+        m_state->worker->requestAbort();
+}
+
 QString JobRun::timeoutText()
 {
     return QCoreApplication::translate("ThreadManager", "Timeout expired");

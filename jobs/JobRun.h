@@ -53,6 +53,12 @@ public:
     // Whether the watchdog fired during the run.
     bool timedOut() const;
 
+    // Asks the worker to stop through its abort flag, as the watchdog does, while the run has not ended;
+    // afterwards it does nothing. Call it on the GUI thread only: the run's end is seen there before the
+    // worker's thread is let go, and the worker is deleted in that thread as it ends, so a pointer to the
+    // worker that outlives the end cannot tell whether it still points to one.
+    void requestAbort();
+
     // "Timeout expired", translated in the context "ThreadManager".
     static QString timeoutText();
 

@@ -102,8 +102,8 @@ void ThreadManager::endJobsForQuit()
         (m_pedalHolder.isEmpty() ? QStringLiteral("free") : QStringLiteral("busy with ") + m_pedalHolder));
     // Only a read stops early: it stops between two pedal commands and puts back what it changed. A write or
     // a flash cut short would leave the pedal worse than it found it.
-    if (m_reader)
-        m_reader->requestAbort();
+    if (m_reader && m_run)
+        m_run->requestAbort();
     QMetaObject::invokeMethod(this, &ThreadManager::continueEndingJobsForQuit, Qt::QueuedConnection);
 }
 
@@ -115,7 +115,7 @@ void ThreadManager::continueEndingJobsForQuit()
     // An idle console is closed; one that answers a request is closed once it has answered.
     if (m_experimental && m_consoleSent == m_consoleAnswered) {
         m_closingConsoleForQuit = true;
-        closeMidiPortExperimental();
+        closeConsole();
         m_closingConsoleForQuit = false;
     }
     if (!m_pedalHolder.isEmpty())

@@ -91,7 +91,8 @@ public:
     // Frees the pedal for a quit that asks nobody: a read under way is asked to stop (it puts the pedal
     // back as it found it), a write, a flash or a console request runs to its end, and then the console
     // is closed. jobsEndedForQuit follows, from the event loop, once nothing holds the pedal; until then
-    // every new job and the console's open are refused. The caller quits from its handler of that signal.
+    // every new job and every console request, the user's close of the console included, are refused. The
+    // caller quits from its handler of that signal.
     void endJobsForQuit();
     // Thread-safe.
     bool isEndingJobsForQuit() const { return m_endingForQuit.load(); }
@@ -212,7 +213,9 @@ private:
         {
             JobRun run(this, worker, thread, watchdogInterval(intervalMs));
             prepare(run);
+            m_run = &run;
             result = run.exec(start);
+            m_run = nullptr;
         }
         // The worker was deleted in its thread as that thread ended.
         worker = nullptr;
@@ -226,13 +229,18 @@ private:
     // Releases the update pair (worker deleted later, thread quit, waited for, deleted later).
     void deleteUpdaterThread();
     void forwardCheckingResult(QString checkingResult, QString url);
-    // "ok" when the console is open and its thread runs, else the untranslated reason.
+    // "ok" when the console may take a request now: the busy text while the jobs end for quit (the
+    // console's close is then the quit's own), else consoleState().
     QString checkExperimental() const;
+    // "ok" when the console is open and its thread runs, else the untranslated reason.
+    QString consoleState() const;
+    // Closes the console and releases it and the pedal: the user's close once checked, and the quit's.
+    QString closeConsole();
     // Sends one console request and waits for its own answer (see ThreadManagerConsole.cpp).
     template <typename Value, typename Signal>
     Value waitConsoleAnswer(Signal completion, int intervalMs, Value preset,
                             const std::function<void(Value &)> &onTimeout, const std::function<void()> &send);
-    // Releases the console pair and the pedal.
+    // Releases the console pair and the pedal; does nothing once they are released.
     void releaseConsole();
 
     QThread *m_deviceSearchThread = nullptr;
@@ -251,6 +259,9 @@ private:
     FsWriter *m_fsWriter = nullptr;
     QThread *m_fwWriterThread = nullptr;
     FwWriter *m_fwWriter = nullptr;
+    // The run of the job under way, while runDeviceJob waits for it: the one way to reach its worker, which
+    // may be gone once the run has ended although `worker` is set to null only after the wait.
+    JobRun *m_run = nullptr;
     QThread *m_experimentalThread = nullptr;
     Experimental *m_experimental = nullptr;
 

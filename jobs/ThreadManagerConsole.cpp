@@ -1,5 +1,6 @@
 #include "jobs/ThreadManager.h"
 
+#include "app/Logger.h"
 #include "device/Midi.h"
 #include "jobs/Experimental.h"
 #include "jobs/JobRun.h"
@@ -63,6 +64,15 @@ Value ThreadManager::waitConsoleAnswer(Signal completion, int intervalMs, Value 
 }
 
 QString ThreadManager::checkExperimental() const
+{
+    if (m_endingForQuit) {
+        Logger::instance()->write(QStringLiteral("Refused a console request: the program is quitting"));
+        return busyText();
+    }
+    return consoleState();
+}
+
+QString ThreadManager::consoleState() const
 {
     if (!m_experimental)
         return QStringLiteral("experimental is nullptr");
@@ -132,6 +142,14 @@ QString ThreadManager::closeMidiPortExperimental()
     const QString check = checkExperimental();
     if (check != QLatin1String("ok"))
         return check;
+    return closeConsole();
+}
+
+QString ThreadManager::closeConsole()
+{
+    const QString check = consoleState();
+    if (check != QLatin1String("ok"))
+        return check;
     const QString result =
         waitConsoleAnswer<QString>(&Experimental::closeMidiPortCompleted, consoleIntervalMs, check,
                                    timeoutText, [this] { emit closeMidiPortExperimentalSignal(); });
@@ -141,6 +159,8 @@ QString ThreadManager::closeMidiPortExperimental()
 
 void ThreadManager::releaseConsole()
 {
+    if (!m_experimental)
+        return;
     disconnect(m_experimental, nullptr, this, nullptr);
     m_experimental->deleteLater();
     m_experimental = nullptr;

@@ -63,7 +63,9 @@ Item {
     function closePort() {
         var result = ThreadManager.closeMidiPortExperimental()
         append(ConsoleLog.closePort(result))
-        ThreadManager.startDeviceSearch()
+        // A close refused while the program quits leaves the console to the quit's own close.
+        if (!ThreadManager.isJobRunning)
+            ThreadManager.startDeviceSearch()
     }
 
     // A file that already stands in the folder is replaced only when the user agrees.

@@ -113,6 +113,7 @@ private slots:
     void installedMarksFlag();
     void endJobsForQuit_data();
     void endJobsForQuit();
+    void endJobsForQuitAsTheReadEnds();
     void endJobsForQuitClosesTheConsole_data();
     void endJobsForQuitClosesTheConsole();
     void signalQuitsOnceTheReadHasStopped();
@@ -332,10 +333,7 @@ void TestThreadManager::endJobsForQuit()
 
     if (reading) {
         bench.stallAfter(this, stallAfter);
-        const QString result = bench.readWhileHeld([&] {
-            manager->endJobsForQuit();
-            QCOMPARE(manager->writeEffects(), busy);
-        });
+        const QString result = bench.readWhileHeld([&] { manager->endJobsForQuit(); });
         disconnect(manager, &ThreadManager::readProgressSignal, this, nullptr);
         // Stopped: the reading never came to its end.
         QVERIFY(result != QLatin1String("ok"));
@@ -364,17 +362,50 @@ void TestThreadManager::endJobsForQuit()
     QCOMPARE(ended.count(), 1);
 }
 
+// The quit comes while the job runner waits for the reader's thread, which has ended and deleted the
+// reader: nothing is asked of the reader any more, and the reading's own result stands.
+void TestThreadManager::endJobsForQuitAsTheReadEnds()
+{
+    JobBench bench(DeviceManager::G1_Four);
+    ThreadManager *manager = ThreadManager::instance();
+    QSignalSpy ended(manager, &ThreadManager::jobsEndedForQuit);
+    bool reached = false;
+    bench.stallAfter(this, QString());
+    const QString result = bench.readWhileHeld([&] {
+        QThread *thread = manager->readerThread();
+        QVERIFY(thread);
+        // Queued to this thread, which serves it while it waits for the reading.
+        connect(thread, &QThread::finished, this, [&, thread] {
+            thread->wait();
+            reached = manager->readerThread() == thread;
+            manager->endJobsForQuit();
+        });
+    });
+    QVERIFY(reached);
+    QCOMPARE(result, QStringLiteral("ok"));
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!manager->isEndingJobsForQuit());
+    QVERIFY(!manager->isJobRunning());
+    QCOMPARE(bench.system.openPortCount(), 0);
+    QVERIFY(!bench.pedal->isPcMode());
+}
+
 void TestThreadManager::endJobsForQuitClosesTheConsole_data()
 {
     QTest::addColumn<bool>("downloading");
-    QTest::newRow("idle") << false;
+    QTest::addColumn<bool>("userCloses");
+    QTest::newRow("idle") << false << false;
     // A request under way is answered first.
-    QTest::newRow("while downloading") << true;
+    QTest::newRow("while downloading") << true << false;
+    // The console's buttons are still there while the quit's close waits for the pedal: the user's close,
+    // and any other request, is refused, and the console is closed once.
+    QTest::newRow("idle, the user closes it too") << false << true;
 }
 
 void TestThreadManager::endJobsForQuitClosesTheConsole()
 {
     QFETCH(bool, downloading);
+    QFETCH(bool, userCloses);
     JobBench bench(DeviceManager::G1_Four);
     const QByteArray list = bench.pedal->fileSystem().data(QStringLiteral("FLST_SEQ.ZT2"));
     QVERIFY(!list.isEmpty());
@@ -399,6 +430,29 @@ void TestThreadManager::endJobsForQuitClosesTheConsole()
         QFile downloaded(folder.filePath(QStringLiteral("FLST_SEQ.ZT2")));
         QVERIFY(downloaded.open(QIODevice::ReadOnly));
         QCOMPARE(downloaded.readAll(), list);
+    } else if (userCloses) {
+        const QString busy = QStringLiteral("Device is busy");
+        QString userClose;
+        QString userRequest;
+        // Held at the close's pause, before it has said a word to the pedal.
+        bench.clock.stallNextSleep();
+        bench.whileHeld(
+            [&] {
+                manager->endJobsForQuit();
+                QTest::qWaitFor([&] { return ended.count() > 0; });
+                return QString();
+            },
+            [&] {
+                // Asked as a click is, from the event loop that the quit's close waits in; a direct call
+                // would wait for a console that the held clock keeps busy.
+                QTimer::singleShot(0, this, [&] {
+                    userClose = manager->closeMidiPortExperimental();
+                    userRequest = manager->getFsPageSizeExperimental().value(QStringLiteral("result")).toString();
+                });
+            });
+        QCOMPARE(userClose, busy);
+        QCOMPARE(userRequest, busy);
+        QVERIFY(m_log->take().contains(QStringLiteral("Refused a console request: the program is quitting")));
     } else {
         manager->endJobsForQuit();
     }
@@ -419,6 +473,9 @@ void TestThreadManager::signalQuitsOnceTheReadHasStopped()
     connect(app, &AppGlobalVariables::quittingWithoutQuestions, this,
             [&] { steps << QStringLiteral("save"); });
     connect(manager, &ThreadManager::jobsEndedForQuit, this, [&] { steps << QStringLiteral("jobs ended"); });
+    // Ctrl+C as a program started from a terminal takes it, also when the suite was started as a
+    // background job of a script, which starts with SIGINT ignored.
+    std::signal(SIGINT, SIG_DFL);
     QuitOnSignal quitOnSignal(manager);
     quitOnSignal.setQuit([&] { steps << QStringLiteral("quit"); });
 

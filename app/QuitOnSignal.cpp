@@ -52,8 +52,14 @@ int installHandlers()
     sigemptyset(&action.sa_mask);
     // Calls that other threads block in go on after the handler.
     action.sa_flags = SA_RESTART;
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal that the program was started with ignored stays ignored: the one who started it chose
+        // that (nohup ignores SIGHUP, a shell without job control SIGINT for its background jobs).
+        struct sigaction inherited = {};
+        if (::sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(number, &action, nullptr);
+    }
     return signalSocket[1];
 }
 

@@ -17,8 +17,9 @@ class QuitOnSignal : public QObject
     Q_OBJECT
 
 public:
-    // Handles the three signals from now on (on Unix), for the rest of the process. `jobs` is the job
-    // runner, null in the fatal start, which runs no job.
+    // Handles the three signals from now on (on Unix), for the rest of the process, but for one that the
+    // process was started with ignored, which stays ignored. `jobs` is the job runner, null in the fatal
+    // start, which runs no job.
     explicit QuitOnSignal(ThreadManager *jobs, QObject *parent = nullptr);
 
     // For tests: what is done in place of the application's quit.

@@ -3,11 +3,13 @@
 // process of its own for every case, since start-up creates process-wide singletons.
 //
 //   startup_probe BUNDLE_FOLDER [--root URL] [--write-at-quit | --write-classes-at-quit] [--report-effects]
-//                 [--signal NUMBER]
+//                 [--signal NUMBER [--ignored NUMBER]]
 //
 // With --report-effects it also reports, per effect generation, the names of the effects that came from
 // the user's folders. With --signal it does not quit by itself: it sends itself that signal, as a terminal
-// or the system would, once the root is shown.
+// or the system would, once the root is shown. With --ignored that other signal is ignored from before the
+// start-up on, as nohup or a shell leaves it to the programs it starts, and is sent first, one turn of the
+// event loop before the --signal one.
 
 #include "app/AppGlobalVariables.h"
 #include "app/Startup.h"
@@ -80,6 +82,12 @@ int main(int argc, char *argv[])
     const bool writeClasses = args.contains(QStringLiteral("--write-classes-at-quit"));
     const int signalAt = args.indexOf(QStringLiteral("--signal"));
     const int signalNumber = signalAt > 0 ? args.value(signalAt + 1).toInt() : 0;
+    const int ignoredAt = args.indexOf(QStringLiteral("--ignored"));
+    const int ignoredNumber = ignoredAt > 0 ? args.value(ignoredAt + 1).toInt() : 0;
+    // As a program started from a terminal has them, whatever started this one: a suite run as a
+    // background job of a script starts with SIGINT ignored.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(number, number == ignoredNumber ? SIG_IGN : SIG_DFL);
 
     auto *engine = new QQmlApplicationEngine();
     QJsonObject out;
@@ -91,9 +99,12 @@ int main(int argc, char *argv[])
         if (QObject *text = root->findChild<QObject *>(QStringLiteral("fatalErrorText")))
             out.insert(QStringLiteral("fatalErrorText"), text->property("text").toString());
         QTimer::singleShot(0, &app, [&] {
-            if (signalNumber > 0)
+            if (ignoredNumber > 0) {
+                ::kill(::getpid(), ignoredNumber);
+                QTimer::singleShot(0, &app, [signalNumber] { ::kill(::getpid(), signalNumber); });
+            } else if (signalNumber > 0) {
                 ::kill(::getpid(), signalNumber);
-            else if (writeBoth || writeClasses)
+            } else if (writeBoth || writeClasses)
                 writeSettingsAndQuit(*engine, writeBoth);
             else
                 QCoreApplication::quit();

@@ -248,17 +248,24 @@ void TestStartup::signalQuitsThroughTheQuitHooks_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("fatal");
+    // A signal ignored from before the start (0: none), sent first: it stays ignored.
+    QTest::addColumn<int>("ignored");
     // Ctrl+C in the terminal, the system's request to end, the terminal closed.
-    QTest::newRow("SIGINT") << int(SIGINT) << false;
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-    QTest::newRow("SIGTERM, fatal start") << int(SIGTERM) << true;
+    QTest::newRow("SIGINT") << int(SIGINT) << false << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 0;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << 0;
+    QTest::newRow("SIGTERM, fatal start") << int(SIGTERM) << true << 0;
+    // Started under nohup, the terminal then closed; ended later by SIGTERM.
+    QTest::newRow("SIGHUP ignored from the start, then SIGTERM") << int(SIGTERM) << false << int(SIGHUP);
+    // A background job of a shell without job control, Ctrl+C in that terminal.
+    QTest::newRow("SIGINT ignored from the start, then SIGTERM") << int(SIGTERM) << false << int(SIGINT);
 }
 
 void TestStartup::signalQuitsThroughTheQuitHooks()
 {
     QFETCH(int, signalNumber);
     QFETCH(bool, fatal);
+    QFETCH(int, ignored);
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(QStringLiteral("main/enableDebugLog"), true);
     store.sync();
@@ -269,8 +276,10 @@ void TestStartup::signalQuitsThroughTheQuitHooks()
     });
     int exitCode = -2;
     // The program returns from its event loop, as after its own quit, instead of dying of the signal.
-    const QJsonObject out =
-        runProbe({folder, QStringLiteral("--signal"), QString::number(signalNumber)}, &exitCode);
+    QStringList args{folder, QStringLiteral("--signal"), QString::number(signalNumber)};
+    if (ignored > 0)
+        args << QStringLiteral("--ignored") << QString::number(ignored);
+    const QJsonObject out = runProbe(args, &exitCode);
     QCOMPARE(out.value(QStringLiteral("exitCode")).toInt(-1), 0);
     QCOMPARE(exitCode, 0);
 
@@ -278,6 +287,8 @@ void TestStartup::signalQuitsThroughTheQuitHooks()
     const int received = log.indexOf(QStringLiteral(" - Signal %1 received\n").arg(signalNumber));
     const int footer = log.indexOf(QStringLiteral("\nprogram termination - "));
     QVERIFY2(received > 0 && footer > received, qPrintable(log));
+    if (ignored > 0)
+        QVERIFY2(!log.contains(QStringLiteral(" - Signal %1 received\n").arg(ignored)), qPrintable(log));
     QVERIFY(log.endsWith(QLatin1Char('\n') + QString(53, QLatin1Char('='))));
     // The device search, whose MIDI client lives for the whole run, stops before the footer is written.
     const int stopped = log.lastIndexOf(QStringLiteral("DeviceSearch::stop()"));

@@ -1,4 +1,5 @@
 #include "UserFlowTest.h"
+#include "WindowInput.h"
 
 #include "catalogue/Effect.h"
 #include "catalogue/EffectFile.h"
@@ -132,8 +133,7 @@ QString UserFlowTest::text(const QString &name) const
 void UserFlowTest::click(QQuickItem *target)
 {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseMove(m_window, centre.toPoint());
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    WindowInput::click(m_window, centre.toPoint());
 }
 
 void UserFlowTest::scrollEffects(int notches)

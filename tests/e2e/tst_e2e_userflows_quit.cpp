@@ -6,6 +6,7 @@
 // and the settings store.
 
 #include "UserFlowTest.h"
+#include "WindowInput.h"
 #include "app/AppGlobalVariables.h"
 #include "catalogue/EffectManager.h"
 #include "catalogue/EffectModel.h"
@@ -235,7 +236,7 @@ private:
         report(QStringLiteral("act: ") + how);
         if (how == quitCommand || how == systemQuit) {
             QEvent quitEvent(QEvent::Quit);
-            QCoreApplication::sendEvent(qApp, &quitEvent);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quitEvent);
         } else {
             // What the window system delivers when the user clicks the window's close button.
             m_window->close();
@@ -266,7 +267,7 @@ private:
             m_window->requestActivate();
             if (!QTest::qWaitForWindowActive(m_window))
                 return QStringLiteral("the window did not become active");
-            QTest::keyClick(m_window, Qt::Key_Escape);
+            WindowInput::keyClick(m_window, Qt::Key_Escape);
         } else if (!clickSeen(QStringLiteral("dialogButton") + button))
             return QStringLiteral("the question has no %1 button").arg(button);
         report(QStringLiteral("act: ") + button);

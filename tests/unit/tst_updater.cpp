@@ -103,6 +103,18 @@ private:
 constexpr qint64 boundedGrowthMiB = 64;
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory resident for a while (its quarantine, 256 MiB by default) to catch a
+// late use of it, so every buffer that a download passes through would count as growth: 360-400 MiB for a
+// bounded download of 192 MiB. With a small quarantine the growth is again what the updater holds (about
+// 35 MiB here, against 7 in a normal build), while a download held whole still passes the bound by far
+// (about 300 MiB). The sanitizer reads these defaults before ASAN_OPTIONS, which can change them.
+extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+#endif
+
 // Runs one Updater in a thread of its own, as the job runner does, and keeps what it reports as the
 // reports arrive in the test's thread.
 class UpdaterRun : public QObject

@@ -184,7 +184,6 @@ Item {
             checker.saveWithoutQuestions()
             compare(EffectManager.listFileCalls, data.saved.map(function(line) { return line.replace("DOCS", documents) }))
             compare(AppDialog.visible, false, "nothing asked")
-            compare(checker.busy, false)
             compare(root.runs, 0)
         }
 

@@ -117,6 +117,7 @@ public:
     DeviceSearch *deviceSearch() const { return m_deviceSearch; }
     QThread *deviceSearchThread() const { return m_deviceSearchThread; }
     QThread *readerThread() const { return m_readerThread; }
+    EffectsReader *reader() const { return m_reader; }
     QThread *updaterThread() const { return m_updaterThread; }
 
     // Watchdog intervals of the jobs, in milliseconds.

@@ -13,6 +13,7 @@
 #include "catalogue/EffectModel.h"
 #include "device/Device.h"
 #include "device/Midi.h"
+#include "jobs/EffectsReader.h"
 #include "jobs/ThreadManager.h"
 
 #include <QSignalSpy>
@@ -373,11 +374,14 @@ void TestThreadManager::endJobsForQuitAsTheReadEnds()
     bench.stallAfter(this, QString());
     const QString result = bench.readWhileHeld([&] {
         QThread *thread = manager->readerThread();
-        QVERIFY(thread);
-        // Queued to this thread, which serves it while it waits for the reading.
-        connect(thread, &QThread::finished, this, [&, thread] {
+        QVERIFY(thread && manager->reader());
+        // Queued to this thread, which serves it while it waits for the reading, right after the job
+        // runner's own handler of the reader's end, which lets the reader's thread end. The thread's own
+        // end is reported to the job runner's wait only later, so this runs in the window between the two
+        // on every run: after the reader was deleted, before the job runner lets go of its pointer.
+        connect(manager->reader(), &EffectsReader::readInstalledEffectsEnded, this, [&, thread] {
             thread->wait();
-            reached = manager->readerThread() == thread;
+            reached = manager->readerThread() == thread && manager->reader();
             manager->endJobsForQuit();
         });
     });
@@ -436,11 +440,10 @@ void TestThreadManager::endJobsForQuitClosesTheConsole()
         QString userRequest;
         // Held at the close's pause, before it has said a word to the pedal.
         bench.clock.stallNextSleep();
-        bench.whileHeld(
+        const QString quit = bench.whileHeld(
             [&] {
                 manager->endJobsForQuit();
-                QTest::qWaitFor([&] { return ended.count() > 0; });
-                return QString();
+                return QTest::qWaitFor([&] { return ended.count() > 0; }) ? QStringLiteral("ended") : QString();
             },
             [&] {
                 // Asked as a click is, from the event loop that the quit's close waits in; a direct call
@@ -450,6 +453,7 @@ void TestThreadManager::endJobsForQuitClosesTheConsole()
                     userRequest = manager->getFsPageSizeExperimental().value(QStringLiteral("result")).toString();
                 });
             });
+        QCOMPARE(quit, QStringLiteral("ended"));
         QCOMPARE(userClose, busy);
         QCOMPARE(userRequest, busy);
         QVERIFY(m_log->take().contains(QStringLiteral("Refused a console request: the program is quitting")));

@@ -129,23 +129,27 @@ bool setFaultPoint(SimulatedPedal &pedal, const std::string &line)
 {
     using Command = PedalFileSystem::Command;
     const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(0);
     bool counted = false;
     const int count = words.value(words.size() - 1).toInt(&counted);
     if (!counted || count < 0)
         return false;
-    if (words.size() == 2 && words.at(0) == QLatin1String("mute-flash-after")) {
+    if (words.size() == 2 && verb == QLatin1String("mute-flash-after")) {
         pedal.flash().setFault(PedalFlash::Fault::NoReply, count);
         return true;
     }
     if (words.size() != 3)
         return false;
-    if (words.at(0) == QLatin1String("mute-after") || words.at(0) == QLatin1String("cut-write")) {
-        if (words.at(0) == QLatin1String("mute-after"))
-            pedal.fileSystem().muteWrite(words.at(1), count);
-        else
-            pedal.fileSystem().cutWrite(words.at(1), count);
+    if (verb == QLatin1String("mute-after")) {
+        pedal.fileSystem().muteWrite(words.at(1), count);
         return true;
     }
+    if (verb == QLatin1String("cut-write")) {
+        pedal.fileSystem().cutWrite(words.at(1), count);
+        return true;
+    }
+    if (verb != QLatin1String("mute-at") || count == 0)
+        return false;
     const std::pair<const char *, Command> commands[] = {
         {"write-start", Command::WriteStart}, {"open-write", Command::OpenWrite},
         {"open-read", Command::OpenRead},     {"request-result", Command::RequestResult},
@@ -154,8 +158,7 @@ bool setFaultPoint(SimulatedPedal &pedal, const std::string &line)
         {"delete", Command::Delete},          {"find-first", Command::FindFirst},
         {"find-next", Command::FindNext},     {"usage", Command::Usage}};
     for (const auto &command : commands) {
-        if (words.at(0) == QLatin1String("mute-at") && words.at(1) == QLatin1String(command.first) &&
-            count > 0) {
+        if (words.at(1) == QLatin1String(command.first)) {
             pedal.fileSystem().mute(command.second, count);
             return true;
         }

@@ -169,18 +169,20 @@ void PedalFileSystem::clearFaults()
 
 void PedalFileSystem::cutWrite(const QString &name, int keptBytes)
 {
-    QMutexLocker lock(&m_mutex);
-    m_cutName = name;
-    m_cutBytes = keptBytes;
-    m_cutStop = Stop::Unplugged;
+    stopWrite(name, keptBytes, Stop::Unplugged);
 }
 
 void PedalFileSystem::muteWrite(const QString &name, int keptBytes)
 {
+    stopWrite(name, keptBytes, Stop::Muted);
+}
+
+void PedalFileSystem::stopWrite(const QString &name, int keptBytes, Stop stop)
+{
     QMutexLocker lock(&m_mutex);
     m_cutName = name;
     m_cutBytes = keptBytes;
-    m_cutStop = Stop::Muted;
+    m_cutStop = stop;
 }
 
 PedalFileSystem::Stop PedalFileSystem::takeStop()

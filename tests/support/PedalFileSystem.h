@@ -121,6 +121,9 @@ public:
     static Message readEnd(quint8 id);
 
 private:
+    // cutWrite and muteWrite: the write of `name` stops as `stop` says.
+    void stopWrite(const QString &name, int keptBytes, Stop stop);
+
     struct Fault
     {
         Command command;

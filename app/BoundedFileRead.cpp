@@ -12,31 +12,47 @@
 namespace {
 constexpr qint64 chunkBytes = 1024 * 1024;
 
-std::function<void(const QString &)> &beforeOpenHook()
+using PathHook = std::function<void(const QString &)>;
+
+PathHook &beforeOpenHook()
 {
-    static std::function<void(const QString &)> hook;
+    static PathHook hook;
+    return hook;
+}
+
+PathHook &afterOpenHook()
+{
+    static PathHook hook;
     return hook;
 }
 } // namespace
 
-void BoundedFileRead::setBeforeOpen(const std::function<void(const QString &)> &hook)
+void BoundedFileRead::setBeforeOpen(const PathHook &hook)
 {
     beforeOpenHook() = hook;
 }
 
-BoundedFileRead::Result BoundedFileRead::open(QFile &file)
+void BoundedFileRead::setAfterOpen(const PathHook &hook)
 {
-    const QFileInfo info(file.fileName());
-    if (file.fileName().isEmpty() || !info.exists())
+    afterOpenHook() = hook;
+}
+
+BoundedFileRead::Result BoundedFileRead::open(QFile &file, qint64 &size)
+{
+    // An open from a descriptor forgets the file's name.
+    const QString path = file.fileName();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
         return Result::NotOpened;
     if (!info.isFile())
         return Result::NotRegular;
     if (beforeOpenHook())
-        beforeOpenHook()(file.fileName());
+        beforeOpenHook()(path);
 #ifdef Q_OS_UNIX
     // The path can name something else by now. Opened without waiting (a FIFO would wait for a writer),
-    // the descriptor itself is checked, and it is what is read: its size and its bytes are the checked file's.
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // the descriptor itself is checked, and it is what is read: its size and its bytes are the checked
+    // file's.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Result::NotOpened;
     struct stat status = {};
@@ -44,36 +60,61 @@ BoundedFileRead::Result BoundedFileRead::open(QFile &file)
         ::close(fd);
         return Result::NotRegular;
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // A regular file: read as an ordinary blocking one from here on.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Result::NotOpened;
     }
-    return Result::Ok;
+    size = qint64(status.st_size);
 #else
-    return file.open(QIODevice::ReadOnly) ? Result::Ok : Result::NotOpened;
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::NotOpened;
+    size = file.size();
 #endif
+    if (afterOpenHook())
+        afterOpenHook()(path);
+    return Result::Ok;
 }
 
-BoundedFileRead::Result BoundedFileRead::readAll(QFile &file, qint64 maxBytes, QByteArray &content)
+BoundedFileRead::Result BoundedFileRead::readAll(QFile &file, qint64 size, qint64 maxBytes,
+                                                 QByteArray &content)
 {
+    const int kept = content.size();
+    const qint64 expected = size - file.pos();
+    QByteArray chunk(int(qMin(chunkBytes, maxBytes + 1)), Qt::Uninitialized);
     qint64 read = 0;
+    Result result = Result::Ok;
     while (read <= maxBytes) {
-        const QByteArray chunk = file.read(qMin(chunkBytes, maxBytes + 1 - read));
-        if (chunk.isEmpty())
+        // An I/O error of a failing stick or share reads as nothing too: only the file's error tells it
+        // from the end of the file.
+        const qint64 got = file.read(chunk.data(), qMin(qint64(chunk.size()), maxBytes + 1 - read));
+        if (got < 0 || file.error() != QFileDevice::NoError) {
+            result = Result::ReadFailed;
             break;
-        content.append(chunk);
-        read += chunk.size();
+        }
+        if (got == 0)
+            break;
+        content.append(chunk.constData(), int(got));
+        read += got;
     }
-    return read > maxBytes ? Result::TooLarge : Result::Ok;
+    // A file cut shorter since it was opened is not the file that was checked.
+    if (result == Result::Ok)
+        result = read > maxBytes ? Result::TooLarge : read < expected ? Result::ReadFailed : Result::Ok;
+    if (result != Result::Ok)
+        content.truncate(kept);
+    return result;
 }
 
 BoundedFileRead::Result BoundedFileRead::read(const QString &path, qint64 maxBytes, QByteArray &content)
 {
     QFile file(path);
-    const Result opened = open(file);
+    qint64 size = 0;
+    const Result opened = open(file, size);
     if (opened != Result::Ok)
         return opened;
-    if (file.size() > maxBytes)
+    if (size > maxBytes)
         return Result::TooLarge;
-    return readAll(file, maxBytes, content);
+    return readAll(file, size, maxBytes, content);
 }

@@ -74,7 +74,8 @@ enum class ListFileRead
     TooLarge
 };
 
-// Reads a list file of at most maxListFileBytes; anything but a regular file counts as not opened.
+// Reads a list file of at most maxListFileBytes; anything but a regular file, and a file that could be
+// read only in part, counts as not opened.
 ListFileRead readListFile(const QString &path, QByteArray *content)
 {
     switch (BoundedFileRead::read(path, maxListFileBytes, *content)) {
@@ -84,6 +85,7 @@ ListFileRead readListFile(const QString &path, QByteArray *content)
         return ListFileRead::TooLarge;
     case BoundedFileRead::Result::NotOpened:
     case BoundedFileRead::Result::NotRegular:
+    case BoundedFileRead::Result::ReadFailed:
         break;
     }
     return ListFileRead::NotOpened;

@@ -239,18 +239,28 @@ QString Midi::localFileError(const QString &path, const QString &notOpened, qint
                              const SizeCheck &sizeError, QByteArray *data)
 {
     QFile file(path);
-    const BoundedFileRead::Result opened = BoundedFileRead::open(file);
+    qint64 size = 0;
+    const BoundedFileRead::Result opened = BoundedFileRead::open(file, size);
     if (opened == BoundedFileRead::Result::NotRegular)
         return tr("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
     if (opened != BoundedFileRead::Result::Ok)
         return notOpened;
-    const QString refused = sizeError(file.size());
+    const QString refused = sizeError(size);
     if (!refused.isEmpty() || !data)
         return refused;
     data->clear();
-    if (BoundedFileRead::readAll(file, maxBytes, *data) != BoundedFileRead::Result::Ok)
+    switch (BoundedFileRead::readAll(file, size, maxBytes, *data)) {
+    case BoundedFileRead::Result::Ok:
+        return sizeError(data->size());
+    case BoundedFileRead::Result::TooLarge:
         return sizeError(maxBytes + 1);
-    return sizeError(data->size());
+    case BoundedFileRead::Result::ReadFailed:
+    case BoundedFileRead::Result::NotOpened:
+    case BoundedFileRead::Result::NotRegular:
+        break;
+    }
+    // Only part of the file could be read: that part is not the file.
+    return notOpened;
 }
 
 QString Midi::imageFileError(const QString &fileUrl, const SizeCheck &sizeError, QByteArray *data)

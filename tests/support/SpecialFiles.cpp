@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 
@@ -9,12 +10,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+const QString failingFile = QStringLiteral("/proc/self/mem");
+} // namespace
+
+bool SpecialFiles::hasFailingFile()
+{
+    return QFileInfo(failingFile).isFile();
+}
+
 bool SpecialFiles::make(const QString &kind, const QString &path)
 {
     if (kind == QLatin1String("fifo"))
         return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     if (kind == QLatin1String("zero"))
         return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("failing"))
+        return hasFailingFile() && QFile::link(failingFile, path);
     if (kind == QLatin1String("folder")) {
         const QString folder = path + QStringLiteral(".folder");
         return QDir().mkpath(folder) && QFile::link(folder, path);

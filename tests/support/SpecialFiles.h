@@ -11,8 +11,12 @@ class SpecialFiles
 {
 public:
     // Makes at `path` what `kind` names: "fifo" a FIFO, "zero" a link to /dev/zero, "folder" a link to
-    // a new folder beside it (`path` + ".folder"). False when `kind` names none of them or it failed.
+    // a new folder beside it (`path` + ".folder"), "failing" a link to a regular file whose first read
+    // fails with an I/O error. False when `kind` names none of them or it failed.
     static bool make(const QString &kind, const QString &path);
+    // Whether this system has the file that "failing" links to (Linux's /proc/self/mem: the reader's own
+    // memory, whose first page is never mapped).
+    static bool hasFailingFile();
 
     // While it lives, a writer comes to the FIFO at `path` (nothing else) and goes at once, again and again:
     // a reader that opened the FIFO, and would wait there for ever, then reads its end, so such a fault shows

@@ -1,5 +1,5 @@
 // The reader of files from outside: what it opens is what it checked, also when the path is swapped
-// between the check and the open.
+// between the check and the open, and what it returns is the whole file or nothing.
 #include "support/SpecialFiles.h"
 
 #include "app/BoundedFileRead.h"
@@ -18,11 +18,14 @@ private slots:
     void cleanup();
     void swappedAfterTheCheck_data();
     void swappedAfterTheCheck();
+    void notTheWholeFile_data();
+    void notTheWholeFile();
 };
 
 void TestBoundedFileRead::cleanup()
 {
     BoundedFileRead::setBeforeOpen({});
+    BoundedFileRead::setAfterOpen({});
 }
 
 void TestBoundedFileRead::swappedAfterTheCheck_data()
@@ -60,6 +63,47 @@ void TestBoundedFileRead::swappedAfterTheCheck()
     QCOMPARE(swaps, 1);
     QCOMPARE(int(result), int(BoundedFileRead::Result::NotRegular));
     QCOMPARE(content, QByteArray());
+}
+
+void TestBoundedFileRead::notTheWholeFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    // A failing USB stick or network share: the read fails with an I/O error, which is no end of file.
+    QTest::newRow("read error") << QStringLiteral("failing");
+    // Cut shorter once it was opened and its size taken: the bytes read are not the file checked.
+    QTest::newRow("cut after the open") << QStringLiteral("cut");
+}
+
+void TestBoundedFileRead::notTheWholeFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("FS.bin"));
+    const qint64 wholeBytes = 200 * 1024;
+    const qint64 cutBytes = 48 * 1024;
+    int opens = 0;
+    if (kind == QLatin1String("failing")) {
+        if (!SpecialFiles::hasFailingFile())
+            QSKIP("No file here whose read fails");
+        QVERIFY(SpecialFiles::make(kind, path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(int(wholeBytes), 'x')), wholeBytes);
+        file.close();
+        BoundedFileRead::setAfterOpen([&](const QString &opened) {
+            ++opens;
+            QCOMPARE(opened, path);
+            QVERIFY(QFile::resize(path, cutBytes));
+        });
+    }
+
+    QByteArray content = "kept";
+    QCOMPARE(int(BoundedFileRead::read(path, 1024 * 1024, content)),
+             int(BoundedFileRead::Result::ReadFailed));
+    QCOMPARE(content, QByteArray("kept"));
+    QCOMPARE(opens, kind == QLatin1String("cut") ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestBoundedFileRead)

@@ -484,6 +484,10 @@ void ConsoleTest::uploadReadsOnlyBoundedRegularFiles_data()
     QTest::newRow("link to a folder") << "folder" << notRegular;
     QTest::newRow("missing") << "missing"
                              << "Cannot open file: %1";
+    // A read that fails is no empty file.
+    if (SpecialFiles::hasFailingFile())
+        QTest::newRow("read error") << "failing"
+                                    << "Cannot open file: %1";
     // The G1 Four's file-system area is 766 pages of 4096 bytes.
     QTest::newRow("one byte past the file-system area")
         << "past"

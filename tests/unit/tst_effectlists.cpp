@@ -546,6 +546,9 @@ void tst_EffectLists::onlyBoundedRegularFilesAreRead_data()
         QTest::newRow("FIFO " + suffix) << "fifo" << fileName << refused << probed;
         QTest::newRow("link to /dev/zero " + suffix) << "zero" << fileName << refused << probed;
         QTest::newRow("link to a folder " + suffix) << "folder" << fileName << refused << probed;
+        // A read that fails halfway is no list that ends there.
+        if (SpecialFiles::hasFailingFile())
+            QTest::newRow("read error " + suffix) << "failing" << fileName << refused << probed;
         QTest::newRow("one byte past the bound " + suffix)
             << "past" << fileName << (ini ? QStringLiteral("Error reading LST file") : notJson) << probed;
         QTest::newRow("link to a list " + suffix) << "link" << fileName << QStringLiteral("Ok") << 1;

@@ -4,6 +4,7 @@
 #include "support/SimulatedPedal.h"
 #include "support/VirtualClock.h"
 #include "app/AppGlobalVariables.h"
+#include "app/BoundedFileRead.h"
 #include "device/Device.h"
 #include "device/DeviceManager.h"
 #include "device/Midi.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QResource>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -454,25 +456,35 @@ void TestFlashCommands::writeFsSizes()
 void TestFlashCommands::writeFsRefusesBeforeErasing_data()
 {
     QTest::addColumn<DN>("model");
-    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("file"); // "image", "missing", or "cut": an image cut short once opened
     QTest::addColumn<QString>("result");
     QTest::newRow("G5n: no file-system offset")
-        << DeviceManager::G5n << true << QStringLiteral("The file system area of this model is unknown");
+        << DeviceManager::G5n << "image" << QStringLiteral("The file system area of this model is unknown");
     QTest::newRow("missing file")
-        << DeviceManager::G1_Four << false
+        << DeviceManager::G1_Four << "missing"
         << QStringLiteral("Error opening file %1").arg(m_dir.filePath("missing.bin"));
+    // What is left still passes the size checks, but it is not the image the user chose.
+    QTest::newRow("image cut short after it was opened")
+        << DeviceManager::G1_Four << "cut" << QStringLiteral("Error opening file %1");
 }
 
 void TestFlashCommands::writeFsRefusesBeforeErasing()
 {
     QFETCH(DN, model);
-    QFETCH(bool, fileExists);
+    QFETCH(QString, file);
     QFETCH(QString, result);
     AppGlobalVariables::instance()->setCurrentDeviceIndex(model);
     Bench bench;
     QVERIFY(bench.open());
-    const QString url = fileExists ? writeImageFile(m_dir, pattern(11 * page))
-                                   : QUrl::fromLocalFile(m_dir.filePath("missing.bin")).toString();
+    const QString url = file == QLatin1String("missing")
+                            ? QUrl::fromLocalFile(m_dir.filePath("missing.bin")).toString()
+                            : writeImageFile(m_dir, pattern(50 * page));
+    const QString path = QUrl(url).toLocalFile();
+    if (file == QLatin1String("cut")) {
+        BoundedFileRead::setAfterOpen([path](const QString &) { QFile::resize(path, 12 * page); });
+        result = result.arg(path);
+    }
+    const auto noHook = qScopeGuard([] { BoundedFileRead::setAfterOpen({}); });
     bench.pedal.flash().program(0, QByteArray(page, 0x11));
     QCOMPARE(bench.midi->writeFs(url), result);
     QVERIFY(bench.pedal.commandLog().isEmpty());

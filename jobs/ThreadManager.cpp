@@ -129,6 +129,12 @@ void ThreadManager::continueEndingJobsForQuit()
 
 void ThreadManager::startDeviceSearch()
 {
+    // A search started now (the user interface asks for one as a job ends) would make its ports beside the
+    // quit, which would then wait for them.
+    if (m_endingForQuit) {
+        Logger::instance()->write(QStringLiteral("Refused device search: the program is quitting"));
+        return;
+    }
     if (!m_deviceSearchThread)
         m_deviceSearchThread = new QThread();
     if (!m_deviceSearch) {

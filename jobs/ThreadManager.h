@@ -41,7 +41,8 @@ public:
     ~ThreadManager() override;
 
     // --- device search
-    // Starts the search thread when it is not running and (re)starts the polling; returns at once.
+    // Starts the search thread when it is not running and (re)starts the polling; returns at once. Does
+    // nothing while the jobs end for a quit.
     Q_INVOKABLE void startDeviceSearch();
     // Returns once no poll of the search runs (a poll under way is waited for, the search's making of its
     // ports is not); does nothing when it is not running. The search's thread stays for the next start.
@@ -91,8 +92,8 @@ public:
     // Frees the pedal for a quit that asks nobody: a read under way is asked to stop (it puts the pedal
     // back as it found it), a write, a flash or a console request runs to its end, and then the console
     // is closed. jobsEndedForQuit follows, from the event loop, once nothing holds the pedal; until then
-    // every new job and every console request, the user's close of the console included, are refused. The
-    // caller quits from its handler of that signal.
+    // every new job and every console request, the user's close of the console included, are refused, and
+    // no device search starts. The caller quits from its handler of that signal.
     void endJobsForQuit();
     // Thread-safe.
     bool isEndingJobsForQuit() const { return m_endingForQuit.load(); }

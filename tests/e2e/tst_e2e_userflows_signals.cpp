@@ -33,7 +33,8 @@ void report(const QString &line)
 }
 
 // The child: the program, whose reading is held at the second report of `stage` until the program has begun
-// to end its jobs for a quit. Each report of the reading and the program's end are reported.
+// to end its jobs for a quit. Each report of the reading, each start of the device search and the program's
+// end are reported.
 int runSignalFlow(int &argc, char *argv[], const QString &stage)
 {
     const int code = runProgram<QApplication>(argc, argv, [&](QQmlApplicationEngine *) {
@@ -53,6 +54,9 @@ int runSignalFlow(int &argc, char *argv[], const QString &stage)
                     QThread::msleep(10);
             },
             Qt::DirectConnection);
+        // A search started once the reading is held would start beside the quit.
+        QObject::connect(jobs, &ThreadManager::startDeviceSearchThreadSignal, jobs,
+                         [] { report(QStringLiteral("device search started")); });
         return QCoreApplication::exec();
     });
     report(QStringLiteral("ended %1").arg(code));
@@ -182,10 +186,11 @@ void TestE2eUserFlowsSignals::signalDuringTheReading()
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
     QVERIFY2(program.reports().contains(QStringLiteral("ended 0")), qPrintable(program.output()));
-    // The reading stopped where it was held: it reported nothing more.
+    // The reading stopped where it was held: it reported nothing more, and no device search started.
     const QStringList reports = program.reports();
-    QCOMPARE(reports.mid(reports.indexOf(QStringLiteral("held")) + 1),
-             QStringList{QStringLiteral("ended 0")});
+    const QStringList afterHeld = reports.mid(reports.indexOf(QStringLiteral("held")) + 1);
+    QVERIFY2(afterHeld == QStringList{QStringLiteral("ended 0")},
+             qPrintable(afterHeld.join(QLatin1String("; "))));
     qInfo("the program ended %lld ms after the signal", endingMs);
     QVERIFY2(endingMs < 30000, qPrintable(QString::number(endingMs)));
 

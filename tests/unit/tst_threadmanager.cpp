@@ -340,11 +340,17 @@ void TestThreadManager::endJobsForQuit()
         QVERIFY(result != QLatin1String("ok"));
         QVERIFY(reports.isEmpty() || reports.last().at(1).toFloat() < 1.0f);
         QVERIFY(!manager->isJobRunning());
-        // Until the end is reported, no job starts.
+        // Until the end is reported, no job starts, and no device search: the user interface asks for one
+        // as a read ends, and its ports would hold up the quit.
         QCOMPARE(ended.count(), 0);
         QCOMPARE(manager->readInstalledEffects(), busy);
-        QVERIFY(m_log->take().contains(
-            QStringLiteral("Refused reading installed effects: the program is quitting")));
+        QSignalSpy searchStarts(manager, &ThreadManager::startDeviceSearchThreadSignal);
+        manager->startDeviceSearch();
+        QCOMPARE(searchStarts.count(), 0);
+        QVERIFY(!manager->deviceSearch() && !manager->deviceSearchThread());
+        const QStringList log = m_log->take();
+        QVERIFY(log.contains(QStringLiteral("Refused reading installed effects: the program is quitting")));
+        QVERIFY(log.contains(QStringLiteral("Refused device search: the program is quitting")));
     } else {
         manager->endJobsForQuit();
         // Reported from the event loop, not from within the call.

@@ -83,25 +83,24 @@ BoundedFileRead::Result BoundedFileRead::readAll(QFile &file, qint64 size, qint6
 {
     const int kept = content.size();
     const qint64 expected = size - file.pos();
-    QByteArray chunk(int(qMin(chunkBytes, maxBytes + 1)), Qt::Uninitialized);
     qint64 read = 0;
-    Result result = Result::Ok;
     while (read <= maxBytes) {
+        const QByteArray chunk = file.read(qMin(chunkBytes, maxBytes + 1 - read));
         // An I/O error of a failing stick or share reads as nothing too: only the file's error tells it
         // from the end of the file.
-        const qint64 got = file.read(chunk.data(), qMin(qint64(chunk.size()), maxBytes + 1 - read));
-        if (got < 0 || file.error() != QFileDevice::NoError) {
-            result = Result::ReadFailed;
-            break;
+        if (file.error() != QFileDevice::NoError) {
+            content.truncate(kept);
+            return Result::ReadFailed;
         }
-        if (got == 0)
+        if (chunk.isEmpty())
             break;
-        content.append(chunk.constData(), int(got));
-        read += got;
+        content.append(chunk);
+        read += chunk.size();
     }
     // A file cut shorter since it was opened is not the file that was checked.
-    if (result == Result::Ok)
-        result = read > maxBytes ? Result::TooLarge : read < expected ? Result::ReadFailed : Result::Ok;
+    const Result result = read > maxBytes   ? Result::TooLarge
+                          : read < expected ? Result::ReadFailed
+                                            : Result::Ok;
     if (result != Result::Ok)
         content.truncate(kept);
     return result;

@@ -249,18 +249,11 @@ QString Midi::localFileError(const QString &path, const QString &notOpened, qint
     if (!refused.isEmpty() || !data)
         return refused;
     data->clear();
-    switch (BoundedFileRead::readAll(file, size, maxBytes, *data)) {
-    case BoundedFileRead::Result::Ok:
-        return sizeError(data->size());
-    case BoundedFileRead::Result::TooLarge:
-        return sizeError(maxBytes + 1);
-    case BoundedFileRead::Result::ReadFailed:
-    case BoundedFileRead::Result::NotOpened:
-    case BoundedFileRead::Result::NotRegular:
-        break;
-    }
+    const BoundedFileRead::Result read = BoundedFileRead::readAll(file, size, maxBytes, *data);
     // Only part of the file could be read: that part is not the file.
-    return notOpened;
+    if (read == BoundedFileRead::Result::ReadFailed)
+        return notOpened;
+    return sizeError(read == BoundedFileRead::Result::TooLarge ? maxBytes + 1 : data->size());
 }
 
 QString Midi::imageFileError(const QString &fileUrl, const SizeCheck &sizeError, QByteArray *data)
